@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/settings/AppSettingsBase.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace guide {
+
+class AppIDHandler {
+public:
+    // Edition directory name -> application identifier, in table order.
+    static const std::vector<std::pair<std::string, std::string>>& projectList();
+
+    // A new edition object for the identifier (exact, case-sensitive), or none.
+    static std::unique_ptr<AppSettingsBase> GetSettingsByProjectID(const std::string& projectID);
+    // The identifier of an edition directory name; empty for an unknown name.
+    static std::string GetAppIDByProjectName(const std::string& project);
+};
+
+} // namespace guide

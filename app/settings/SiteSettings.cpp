@@ -1,0 +1,138 @@
+#include "app/settings/SiteSettings.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Platform.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace guide {
+
+namespace fs = std::filesystem;
+using platform::Log;
+
+namespace {
+
+std::mutex settingsLock;
+std::unique_ptr<SiteSettings> current;
+
+std::string PlatformAppId() {
+    return platform::Platform::HasCurrent() ? platform::Platform::Current().Device().ApplicationIdentifier : "";
+}
+
+void ApplyEnvironment(SiteSettings& s) {
+    if (const char* url = std::getenv("GUIDE_SERVER_URL"); url && *url) {
+        s.ServerUrl = url;
+    }
+    if (const char* pass = std::getenv("GUIDE_API_PASS"); pass && *pass) {
+        s.ApiPassOverride = pass;
+    }
+    while (!s.ServerUrl.empty() && s.ServerUrl.back() == '/') {
+        s.ServerUrl.pop_back();
+    }
+}
+
+bool LooksLikePassword(const std::string& pass) {
+    if (pass.size() != 32) {
+        return false;
+    }
+    for (char c : pass) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+fs::path SiteSettings::DefaultFile() {
+    if (const char* file = std::getenv("GUIDE_SETTINGS"); file && *file) {
+        return file;
+    }
+    if (platform::Platform::HasCurrent()) {
+        return platform::Platform::Current().GetPaths().AssetsDir / "settings" / "guide-settings.json";
+    }
+    return {};
+}
+
+SiteSettings SiteSettings::FromJsonText(const std::string& text, const std::string& origin,
+                                        const std::string& runningAppId) {
+    SiteSettings s;
+    s.RunningAppId = runningAppId;
+    auto doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        Log::Error("Settings: " + origin + " is not a JSON object; the server address and passwords stay unset");
+    } else {
+        if (auto it = doc.find("ServerUrl"); it != doc.end() && it->is_string()) {
+            s.ServerUrl = it->get<std::string>();
+        }
+        if (auto eds = doc.find("Editions"); eds != doc.end() && eds->is_object()) {
+            for (auto& [appId, value] : eds->items()) {
+                if (!value.is_object()) {
+                    continue;
+                }
+                Edition e;
+                e.PrivacyPolicyUrl = value.value("PrivacyPolicyUrl", "");
+                e.ApiPass = value.value("ApiPass", "");
+                s.Editions[appId] = e;
+            }
+        }
+    }
+    ApplyEnvironment(s);
+    for (auto& [appId, e] : s.Editions) {
+        if (!e.ApiPass.empty() && !LooksLikePassword(e.ApiPass)) {
+            Log::Warning("Settings: the API password of " + appId + " is not 32 lowercase hexadecimal characters");
+        }
+    }
+    return s;
+}
+
+const SiteSettings& SiteSettings::Load(const fs::path& file, const std::string& runningAppId) {
+    std::string text;
+    std::ifstream in(file, std::ios::binary);
+    if (in) {
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        text = buffer.str();
+    } else {
+        Log::Warning("Settings: no settings file at " + file.string());
+        text = "{}";
+    }
+    Set(FromJsonText(text, file.string(), runningAppId));
+    return Current();
+}
+
+void SiteSettings::Set(SiteSettings settings) {
+    std::lock_guard lock(settingsLock);
+    current = std::make_unique<SiteSettings>(std::move(settings));
+}
+
+const SiteSettings& SiteSettings::Current() {
+    {
+        std::lock_guard lock(settingsLock);
+        if (current) {
+            return *current;
+        }
+    }
+    return Load(DefaultFile(), PlatformAppId());
+}
+
+std::string SiteSettings::PrivacyPolicyUrlFor(const std::string& appId) const {
+    auto it = Editions.find(appId);
+    return it == Editions.end() ? "" : it->second.PrivacyPolicyUrl;
+}
+
+std::string SiteSettings::ApiPassFor(const std::string& appId) const {
+    if (ApiPassOverride && appId == RunningAppId) {
+        return *ApiPassOverride;
+    }
+    auto it = Editions.find(appId);
+    return it == Editions.end() ? "" : it->second.ApiPass;
+}
+
+} // namespace guide

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace guide {
+
+// Values supplied with the build or at run time rather than written in code: the content
+// server address, and per edition the privacy-policy address and the API password.
+// Read from a JSON settings file (see docs/settings.md); GUIDE_SERVER_URL and
+// GUIDE_API_PASS override the file for the running edition. The password is never logged.
+class SiteSettings {
+public:
+    struct Edition {
+        std::string PrivacyPolicyUrl;
+        std::string ApiPass;
+    };
+
+    std::string ServerUrl;
+    std::map<std::string, Edition> Editions; // by application identifier
+    std::string RunningAppId;
+    std::optional<std::string> ApiPassOverride;
+
+    // The process-wide settings: loaded on first use from the file named by GUIDE_SETTINGS,
+    // else "settings/guide-settings.json" in the packaged assets.
+    static const SiteSettings& Current();
+    // Loads the settings from a file (missing or malformed: logged, defaults kept) and makes them current.
+    static const SiteSettings& Load(const std::filesystem::path& file, const std::string& runningAppId);
+    static void Set(SiteSettings settings);
+
+    static SiteSettings FromJsonText(const std::string& text, const std::string& origin,
+                                     const std::string& runningAppId);
+
+    std::string PrivacyPolicyUrlFor(const std::string& appId) const;
+    std::string ApiPassFor(const std::string& appId) const;
+    bool HasApiPassFor(const std::string& appId) const { return !ApiPassFor(appId).empty(); }
+
+    static std::filesystem::path DefaultFile();
+};
+
+} // namespace guide
