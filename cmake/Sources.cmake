@@ -3,3 +3,38 @@ function(guide_sources out dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
+
+# guide_library(NAME DIR [DEPS...]): a static library of the sources below DIR.
+function(guide_library name dir)
+  guide_sources(sources ${dir})
+  list(FILTER sources EXCLUDE REGEX ".*/app/main\\.cpp$")
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  else()
+    # A folder with headers only so far.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# guide_test(NAME DIR [DEPS...]): one test program for the tests below DIR, registered with CTest.
+function(guide_test name dir)
+  guide_sources(sources ${dir})
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/QuietConsole.cpp)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    GUIDE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    GUIDE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures"
+    GUIDE_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
+    GUIDE_BUILD_ASSETS_DIR="${CMAKE_BINARY_DIR}/assets")
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "GUIDE_ASSETS_DIR=${CMAKE_BINARY_DIR}/assets")
+endfunction()

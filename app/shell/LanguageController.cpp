@@ -1,0 +1,31 @@
+#include "app/shell/LanguageController.h"
+
+#include <array>
+
+namespace guide {
+
+namespace {
+struct Language {
+    const char* Code;
+    const char* Name;
+    const char* DeviceNumber;
+};
+constexpr std::array<Language, 5> languages = {{
+    {"hu", "Magyar", "18"},
+    {"en", "English", "10"},
+    {"de", "Deutch", "15"},
+    {"ro", "Romanian", "29"},
+    {"sk", "Slovenský", "32"},
+}};
+} // namespace
+
+std::string LanguageController::GetTranslatedName(const std::string& code, bool getCorrectCodeOnly) {
+    for (auto& l : languages) {
+        if (code == l.Code || code == l.DeviceNumber) {
+            return getCorrectCodeOnly ? l.Code : l.Name;
+        }
+    }
+    return "";
+}
+
+} // namespace guide

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace guide {
+
+class LanguageController {
+public:
+    // code: a language code or a device-language number in decimal. Gives the language
+    // code (getCorrectCodeOnly) or its display name; anything unknown gives "".
+    static std::string GetTranslatedName(const std::string& code, bool getCorrectCodeOnly);
+};
+
+} // namespace guide
