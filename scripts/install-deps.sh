@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  clang libclang-rt-14-dev llvm
+  clang-16 libclang-rt-16-dev
   libsqlite3-dev sqlite3
   libzip-dev zip unzip
   nlohmann-json3-dev libssl-dev libspdlog-dev libfmt-dev libcli11-dev
