@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/shell/TranslationTable.h"
+
+#include <string>
+#include <vector>
+
+namespace guide {
+
+// The interface texts of one language.
+class Translations {
+public:
+    explicit Translations(const std::string& lng);
+
+    TranslationTable texts;
+
+    // The text of a key; a key the table lacks is returned unchanged.
+    std::string Get(const std::string& key) const;
+    // The text with every occurrence of each non-blank search string replaced by the
+    // replacement at the same index. Without a replacement for one of them, the failure
+    // is logged and the text comes back without replacements.
+    std::string Get(const std::string& key, const std::vector<std::string>& searchStrs,
+                    const std::vector<std::string>& replaceStrs) const;
+};
+
+} // namespace guide
