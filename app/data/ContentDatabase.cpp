@@ -1,0 +1,325 @@
+#include "app/data/ContentDatabase.h"
+
+#include "app/settings/AppSettings.h"
+#include "platform/core/Failure.h"
+#include "platform/core/Log.h"
+#include "platform/core/Platform.h"
+#include "platform/storage/SqliteDatabase.h"
+
+#include <filesystem>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace guide {
+
+namespace {
+
+constexpr int maxTreeStep = 5;
+
+std::string_view Trim(std::string_view text) {
+    constexpr std::string_view blanks = " \t\n\r\f\v";
+    auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    auto last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+// Splits at every "|", keeping empty pieces: "" gives one empty entry.
+std::vector<std::string> SplitBars(std::string_view text) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (true) {
+        auto bar = text.find('|', start);
+        if (bar == std::string_view::npos) {
+            pieces.emplace_back(text.substr(start));
+            return pieces;
+        }
+        pieces.emplace_back(text.substr(start, bar - start));
+        start = bar + 1;
+    }
+}
+
+// Column positions of one result, looked up by name once per query. A column the table lacks
+// is -1 and leaves its field at the default; columns the application does not know are ignored.
+class ColumnMap {
+public:
+    explicit ColumnMap(const platform::SqliteStatement& statement) : statement_(statement) {}
+
+    int operator[](std::string_view name) const { return statement_.ColumnIndex(name); }
+
+    std::string Text(int column) const { return column < 0 ? std::string() : statement_.GetText(column); }
+    int Int(int column) const { return column < 0 ? 0 : statement_.GetInt(column); }
+    float Float(int column) const {
+        return column < 0 ? 0.0f : static_cast<float>(statement_.GetDouble(column));
+    }
+
+    // A text that must not be NULL: a missing column or a NULL value fails the query.
+    std::string_view RequiredText(int column, const char* name, const char* table, int rowId) const {
+        if (column < 0) {
+            throw platform::Failure(std::string("The ") + table + " table has no " + name + " column");
+        }
+        if (statement_.IsNull(column)) {
+            throw platform::Failure(std::string("The ") + table + " row with Id " + std::to_string(rowId) +
+                                    " has NULL " + name);
+        }
+        return statement_.GetTextView(column);
+    }
+
+private:
+    const platform::SqliteStatement& statement_;
+};
+
+CategoryList ReadCategoryRows(platform::SqliteDatabase& db, const char* sql, const std::string& lang,
+                              bool details) {
+    auto statement = db.Prepare(sql);
+    statement.Bind(1, lang);
+    ColumnMap columns(statement);
+    const int id = columns["Id"], name = columns["Name"], alt = columns["Alt"], group = columns["GroupId"],
+              image = columns["Image"], map1 = columns["Map1"], map1Text = columns["Map1Text"],
+              map2 = columns["Map2"], map2Text = columns["Map2Text"], map3 = columns["Map3"],
+              map3Text = columns["Map3Text"];
+    CategoryList rows;
+    while (statement.Step()) {
+        auto row = std::make_shared<CategoryDataRow>();
+        row->Id = columns.Int(id);
+        row->Name = columns.Text(name);
+        if (details) {
+            row->Alt = columns.Text(alt);
+            row->Group = columns.Int(group);
+            row->Image = columns.Text(image);
+            row->Map1 = columns.Text(map1);
+            row->Map1Text = columns.Text(map1Text);
+            row->Map2 = columns.Text(map2);
+            row->Map2Text = columns.Text(map2Text);
+            row->Map3 = columns.Text(map3);
+            row->Map3Text = columns.Text(map3Text);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+using RowVector = std::vector<std::shared_ptr<POIDataRow>>;
+using ChildIndex = std::unordered_map<int, std::vector<size_t>>;
+
+POIList BuildLevel(const RowVector& input, const ChildIndex& byParent, std::vector<bool>& placed, int parent,
+                   int step) {
+    if (step > maxTreeStep) {
+        return nullptr;
+    }
+    auto found = byParent.find(parent);
+    if (found == byParent.end()) {
+        return nullptr;
+    }
+    POIList level;
+    for (size_t index : found->second) {
+        if (placed[index]) {
+            continue;
+        }
+        placed[index] = true;
+        const auto& row = input[index];
+        if (auto children = BuildLevel(input, byParent, placed, row->Id, step + 1)) {
+            row->Childrens = std::move(children);
+        }
+        if (!level) {
+            level = MakePOIList();
+        }
+        level->push_back(row);
+    }
+    return level;
+}
+
+template <typename Matches>
+std::shared_ptr<POIDataRow> SearchTwoLevels(const POIList& poiList, const Matches& matches) {
+    for (const auto& row : *poiList) {
+        if (!row) {
+            continue;
+        }
+        if (row->MapOpenIndex == 0 && matches(*row)) {
+            return row;
+        }
+        if (row->HasChildren() && (row->GroupChilds == 0 || row->MapOpenIndex >= 1)) {
+            for (const auto& child : *row->Childrens) {
+                if (child && child->MapOpenIndex == 0 && matches(*child)) {
+                    return child;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ContentDatabase::ContentDatabase(const ProjectData& project, const Callback& callback) {
+    std::string path = GetPath(project);
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec)) {
+        platform::Log::Error("ContentDatabase constructor exited... there is no valid database!!!!");
+        platform::Platform::Current().RequestQuit();
+    }
+    try {
+        conn = std::make_unique<platform::SqliteDatabase>(path, platform::SqliteOpenMode::ReadOnly);
+    } catch (const std::exception& e) {
+        conn.reset();
+        platform::Log::Error(std::string("ContentDatabase construct message: ") + e.what());
+        platform::Log::Error("ContentDatabase construct db path: " + path);
+        callback(false, *this);
+        return;
+    }
+    callback(true, *this);
+}
+
+ContentDatabase::~ContentDatabase() = default;
+
+std::string ContentDatabase::GetPath(const ProjectData& project) {
+    try {
+        return AppSettings::Path("database.db", &project);
+    } catch (const std::exception& e) {
+        platform::Log::Error(std::string("ContentDatabase get failed: ") + e.what());
+        return {};
+    }
+}
+
+bool ContentDatabase::HasAnyValidData() {
+    if (!conn) {
+        return false;
+    }
+    try {
+        for (const char* sql : {"SELECT 1 FROM Groups LIMIT 1", "SELECT 1 FROM Categories LIMIT 1",
+                                "SELECT 1 FROM POIs LIMIT 1"}) {
+            auto statement = conn->Prepare(sql);
+            if (!statement.Step()) {
+                return false;
+            }
+        }
+        return true;
+    } catch (const std::exception& e) {
+        // A file without the content tables is unusable content, not a reason to stop.
+        platform::Log::Warning(std::string("ContentDatabase.HasAnyValidData failed: ") + e.what());
+        return false;
+    }
+}
+
+CategoryList ContentDatabase::GetGroups(const std::string& lang) {
+    if (!conn) {
+        throw platform::Failure("ContentDatabase.GetGroups: the content database is not open");
+    }
+    return ReadCategoryRows(*conn, "SELECT * FROM Groups WHERE Language = ?1", lang, false);
+}
+
+CategoryList ContentDatabase::GetCategories(const std::string& lang) {
+    if (!conn) {
+        throw platform::Failure("ContentDatabase.GetCategories: the content database is not open");
+    }
+    return ReadCategoryRows(*conn, "SELECT * FROM Categories WHERE Language = ?1", lang, true);
+}
+
+POIList ContentDatabase::GetPOIs(const std::string& lang) {
+    if (!conn) {
+        throw platform::Failure("ContentDatabase.GetPOIs: the content database is not open");
+    }
+    auto statement = conn->Prepare("SELECT * FROM POIs WHERE Language = ?1 ORDER BY Sequence");
+    statement.Bind(1, lang);
+    ColumnMap c(statement);
+    const int id = c["Id"], name = c["Name"], alt = c["Alt"], category = c["Category"], image = c["Image"],
+              mediaFiles = c["MediaFiles"], mediaFilesTexts = c["MediaFilesTexts"],
+              audioGuideFile = c["AudioGuideFile"], coordX = c["CoordX"], coordY = c["CoordY"],
+              description = c["Description"], iBeacon = c["iBeacon"], codename = c["Codename"],
+              number = c["Number"], categoryName = c["CategoryName"], language = c["Language"],
+              parent = c["Parent"], sequence = c["Sequence"], groupChilds = c["GroupChilds"],
+              action = c["Action"], websiteLink = c["WebsiteLink"], websiteLinkText = c["WebsiteLinkText"],
+              video = c["Video"], mapIndex = c["MapIndex"], mapOpenIndex = c["MapOpenIndex"];
+
+    auto rows = MakePOIList();
+    bool anyParent = false;
+    while (statement.Step()) {
+        auto row = std::make_shared<POIDataRow>();
+        row->Id = c.Int(id);
+        row->Name = c.Text(name);
+        row->Alt = c.Text(alt);
+        row->Category = c.Int(category);
+        row->Image = c.Text(image);
+        row->MediaFiles = SplitBars(c.RequiredText(mediaFiles, "MediaFiles", "POIs", row->Id));
+        row->MediaFilesTexts = SplitBars(c.RequiredText(mediaFilesTexts, "MediaFilesTexts", "POIs", row->Id));
+        row->AudioGuideFile = c.Text(audioGuideFile);
+        row->CoordX = c.Float(coordX);
+        row->CoordY = c.Float(coordY);
+        row->Description = c.Text(description);
+        row->iBeacon = c.Text(iBeacon);
+        row->Codename = std::string(c.RequiredText(codename, "Codename", "POIs", row->Id));
+        row->Number = c.Text(number);
+        row->CategoryName = c.Text(categoryName);
+        row->Language = c.Text(language);
+        row->Parent = c.Int(parent);
+        row->Sequence = c.Int(sequence);
+        row->GroupChilds = c.Int(groupChilds);
+        row->Action = c.Text(action);
+        row->WebsiteLink = c.Text(websiteLink);
+        row->WebsiteLinkText = c.Text(websiteLinkText);
+        row->Video = c.Text(video);
+        row->MapIndex = c.Int(mapIndex);
+        row->MapOpenIndex = c.Int(mapOpenIndex);
+        anyParent = anyParent || row->Parent > 0;
+        rows->push_back(std::move(row));
+    }
+    if (rows->empty() || !anyParent) {
+        return rows;
+    }
+    return POIRecursionCreator(*rows, 0, 0);
+}
+
+POIList ContentDatabase::POIRecursionCreator(const std::vector<std::shared_ptr<POIDataRow>>& Input,
+                                             int Parent, int Step) {
+    // One pass groups the rows by parent (keeping their order), so the tree costs O(n)
+    // instead of a walk of the whole input per row.
+    ChildIndex byParent;
+    for (size_t i = 0; i < Input.size(); ++i) {
+        if (Input[i]) {
+            byParent[Input[i]->Parent].push_back(i);
+        }
+    }
+    std::vector<bool> placed(Input.size(), false);
+    return BuildLevel(Input, byParent, placed, Parent, Step);
+}
+
+std::shared_ptr<POIDataRow> ContentDatabase::searchPOI(const std::string& codename, const POIList& poiList) {
+    std::string_view trimmed = Trim(codename);
+    if (trimmed.empty() || !poiList || poiList->empty()) {
+        return nullptr;
+    }
+    auto found = SearchTwoLevels(poiList, [&](const POIDataRow& row) { return row.Codename == codename; });
+    if (!found && trimmed.front() == '0') {
+        // Markers show one-digit codes with a leading zero, so a typed "05" also means "5".
+        // A lone "0" leaves nothing to look for and must not match a row without a code.
+        std::string_view rest = trimmed.substr(1);
+        if (!rest.empty()) {
+            found = SearchTwoLevels(poiList, [&](const POIDataRow& row) { return row.Codename == rest; });
+        }
+    }
+    return found;
+}
+
+std::shared_ptr<POIDataRow> ContentDatabase::searchPOIById(int poiID, const POIList& poiList) {
+    if (poiID == 0 || !poiList || poiList->empty()) {
+        return nullptr;
+    }
+    return SearchTwoLevels(poiList, [&](const POIDataRow& row) { return row.Id == poiID; });
+}
+
+void ContentDatabase::Close() {
+    if (!conn) {
+        return;
+    }
+    try {
+        conn->Close();
+    } catch (const std::exception&) {
+        // Closing a read-only connection has nothing to lose.
+    }
+    conn.reset();
+}
+
+} // namespace guide

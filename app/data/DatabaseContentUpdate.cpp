@@ -1,0 +1,67 @@
+#include "app/data/Archive.h"
+#include "app/data/Database.h"
+#include "app/settings/AppSettings.h"
+#include "platform/core/Failure.h"
+#include "platform/core/Log.h"
+#include "platform/core/Platform.h"
+#include "platform/storage/AssetFile.h"
+
+#include <chrono>
+#include <filesystem>
+
+namespace guide {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The packaged archive is read whole before it is extracted; a read that has not ended by then
+// hands over what has arrived, and an incomplete archive then fails to open.
+constexpr auto PackagedReadLimit = std::chrono::seconds(60);
+
+bool IsDirectory(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+} // namespace
+
+void Database::DoContentUpdate(const std::string& appID, int projectID, int projectVersion) {
+    platform::Preferences& prefs = platform::Platform::Current().Prefs();
+    const std::string key = "VersionCode" + appID + std::to_string(projectID);
+    const int installed = prefs.GetInt(key, -1);
+    const fs::path projectDir = fs::path(AppSettings::AssetsDir()) / std::to_string(projectID);
+    if (projectVersion == installed && IsDirectory(projectDir)) {
+        return;
+    }
+    try {
+        const std::string archivePath = AppSettings::Path("update_full.zip", nullptr);
+        // A higher installed version comes from an online update and stays in place.
+        if (installed >= projectVersion && IsDirectory(projectDir)) {
+            return;
+        }
+        platform::AssetFile read = platform::AssetFile::Read(archivePath);
+        read.WaitFor(PackagedReadLimit);
+        if (read.HasError()) {
+            platform::Log::Error("CHRONALIS - DoContentUpdate - Zip get failed: " + read.Error());
+            return;
+        }
+        std::vector<std::uint8_t> bytes = read.TakeBytes();
+        std::error_code ec;
+        fs::create_directories(projectDir, ec);
+        if (ec) {
+            throw platform::Failure("Cannot create the project directory " + projectDir.string() + ": " +
+                                    ec.message());
+        }
+        Archive::Decompress(&bytes, projectDir.string());
+        prefs.SetInt(key, projectVersion);
+        prefs.Save();
+    } catch (const std::exception& e) {
+        const std::source_location* where = platform::WhereOf(e);
+        platform::Log::Error("CHRONALIS - Initial content move failed (" + std::string(e.what()) +
+                             " | Line: " + std::to_string(where ? static_cast<long>(where->line()) : -1L) +
+                             ")!");
+    }
+}
+
+} // namespace guide
