@@ -1,0 +1,192 @@
+#include "platform/storage/ZipWriter.h"
+
+#include "platform/core/Failure.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+std::string ZipError(zip* archive) {
+    return zip_strerror(archive);
+}
+
+// libzip stores DOS times, which it derives from local time. Asking mktime for the local
+// time that shows as FixedTime in UTC makes the stored fields the same in every time zone.
+time_t StoredTime() {
+    time_t fixed = ZipWriter::FixedTime;
+    std::tm utc{};
+    gmtime_r(&fixed, &utc);
+    utc.tm_isdst = -1;
+    return mktime(&utc);
+}
+
+void CheckName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||
+        name.find(':') != std::string::npos) {
+        throw Failure("ZipWriter: invalid entry name \"" + name + "\"");
+    }
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) {
+            end = name.size();
+        }
+        std::string part = name.substr(start, end - start);
+        bool last = end == name.size();
+        if ((part.empty() && !last) || part == "." || part == "..") {
+            throw Failure("ZipWriter: invalid entry name \"" + name + "\"");
+        }
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+ZipWriter::ZipWriter(std::filesystem::path file) : file_(std::move(file)) {
+    int error = 0;
+    archive_ = zip_open(file_.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive_) {
+        zip_error_t details;
+        zip_error_init_with_code(&details, error);
+        std::string message = zip_error_strerror(&details);
+        zip_error_fini(&details);
+        throw Failure("ZipWriter: cannot create " + file_.string() + ": " + message);
+    }
+}
+
+ZipWriter::~ZipWriter() {
+    if (archive_) {
+        zip_discard(archive_);
+    }
+}
+
+void ZipWriter::AddDirectory(const std::string& name) {
+    std::string trimmed = name;
+    while (!trimmed.empty() && trimmed.back() == '/') {
+        trimmed.pop_back();
+    }
+    CheckName(trimmed);
+    size_t pos = 0;
+    while (true) {
+        pos = trimmed.find('/', pos);
+        std::string dir = (pos == std::string::npos ? trimmed : trimmed.substr(0, pos)) + "/";
+        if (!names_.contains(dir)) {
+            zip_int64_t index = zip_dir_add(archive_, dir.c_str(), ZIP_FL_ENC_UTF_8);
+            if (index < 0) {
+                throw Failure("ZipWriter: cannot add " + dir + ": " + ZipError(archive_));
+            }
+            names_.insert(dir);
+            SetFixedMetadata(index, true);
+        }
+        if (pos == std::string::npos) {
+            break;
+        }
+        ++pos;
+    }
+}
+
+void ZipWriter::AddFile(const std::string& name, std::vector<std::uint8_t> bytes,
+                        ZipCompression compression) {
+    CheckName(name);
+    if (name.back() == '/') {
+        throw Failure("ZipWriter: file entry \"" + name + "\" ends with /");
+    }
+    if (names_.contains(name) || names_.contains(name + "/")) {
+        throw Failure("ZipWriter: duplicate entry \"" + name + "\"");
+    }
+    if (auto slash = name.rfind('/'); slash != std::string::npos) {
+        AddDirectory(name.substr(0, slash));
+    }
+    buffers_.push_back(std::move(bytes));
+    const auto& data = buffers_.back();
+    zip_source_t* source = zip_source_buffer(archive_, data.data(), data.size(), 0);
+    if (!source) {
+        throw Failure("ZipWriter: cannot add " + name + ": " + ZipError(archive_));
+    }
+    zip_int64_t index = zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        throw Failure("ZipWriter: cannot add " + name + ": " + ZipError(archive_));
+    }
+    names_.insert(name);
+    bool store = compression == ZipCompression::Store;
+    if (zip_set_file_compression(archive_, index, store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, store ? 0 : 9) < 0) {
+        throw Failure("ZipWriter: cannot set compression of " + name + ": " + ZipError(archive_));
+    }
+    SetFixedMetadata(index, false);
+}
+
+void ZipWriter::AddFileFrom(const std::string& name, const std::filesystem::path& source,
+                            ZipCompression compression) {
+    std::ifstream in(source, std::ios::binary);
+    if (!in) {
+        throw Failure("ZipWriter: cannot read " + source.string());
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        throw Failure("ZipWriter: cannot read " + source.string());
+    }
+    AddFile(name, std::move(bytes), compression);
+}
+
+void ZipWriter::SetFixedMetadata(std::int64_t index, bool directory) {
+    static const time_t stored = StoredTime();
+    zip_uint32_t mode = directory ? (S_IFDIR | 0755) : (S_IFREG | 0644);
+    zip_uint32_t attributes = (mode << 16) | (directory ? 0x10 : 0);
+    if (zip_file_set_mtime(archive_, index, stored, 0) < 0 ||
+        zip_file_set_external_attributes(archive_, index, 0, ZIP_OPSYS_UNIX, attributes) < 0) {
+        throw Failure("ZipWriter: cannot set entry metadata: " + ZipError(archive_));
+    }
+}
+
+void ZipWriter::Close() {
+    if (!archive_) {
+        throw Failure("ZipWriter: already closed");
+    }
+    if (names_.empty()) {
+        // libzip removes an archive without entries; an empty archive is still a valid answer.
+        zip_discard(archive_);
+        archive_ = nullptr;
+        static const char endRecord[22] = {'P', 'K', 5, 6};
+        std::ofstream out(file_, std::ios::binary | std::ios::trunc);
+        out.write(endRecord, sizeof endRecord);
+        if (!out.flush()) {
+            throw Failure("ZipWriter: cannot write " + file_.string());
+        }
+        return;
+    }
+    if (zip_close(archive_) < 0) {
+        std::string message = ZipError(archive_);
+        zip_discard(archive_);
+        archive_ = nullptr;
+        throw Failure("ZipWriter: cannot write " + file_.string() + ": " + message);
+    }
+    archive_ = nullptr;
+    buffers_.clear();
+}
+
+ZipCompression ZipWriter::CompressionFor(const std::string& name) {
+    static const char* const compressed[] = {".jpg", ".jpeg", ".png", ".webp",
+                                             ".mp3", ".mp4",  ".ogg", ".zip"};
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    for (const char* extension : compressed) {
+        std::string_view ext(extension);
+        if (lower.size() >= ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0) {
+            return ZipCompression::Store;
+        }
+    }
+    return ZipCompression::Deflate;
+}
+
+} // namespace platform
