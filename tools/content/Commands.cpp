@@ -1,0 +1,132 @@
+#include "tools/content/Commands.h"
+
+#include "app/data/Archive.h"
+#include "app/data/Database.h"
+#include "app/settings/AppSettings.h"
+#include "platform/core/Log.h"
+#include "tools/content/ContentArchiveBuilder.h"
+#include "tools/content/ContentInspector.h"
+#include "tools/content/ContentReader.h"
+#include "tools/content/ContentValidator.h"
+#include "tools/content/ToolPlatform.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+namespace guide {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Summary { Always, WhenFound };
+
+int Report(const Findings& findings, Summary summary) {
+    findings.Print(std::cout);
+    if (summary == Summary::Always || !findings.Items().empty()) {
+        std::cerr << findings.ErrorCount() << " errors, " << findings.WarningCount() << " warnings\n";
+    }
+    return findings.HasErrors() ? ExitFindings : ExitOk;
+}
+
+int Fail(const std::string& message) {
+    std::cerr << "error: " << message << '\n';
+    return ExitFindings;
+}
+
+} // namespace
+
+int RunBuild(const fs::path& source, const fs::path& archive, bool force) {
+    Findings findings = BuildContentArchive(source, archive, force ? BuildMode::Forced : BuildMode::Checked);
+    int result = Report(findings, Summary::WhenFound);
+    if (findings.HasErrors() && !force) {
+        std::cerr << "no archive written\n";
+    }
+    return result;
+}
+
+int RunValidate(const fs::path& path) {
+    return Report(ValidateContent(path), Summary::Always);
+}
+
+int RunInspect(const fs::path& database, const std::string& lang) {
+    platform::Log::SetConsoleMinimum(platform::LogLevel::Warning);
+    try {
+        ContentReader reader(database);
+        if (!reader.Loaded()) {
+            return Fail("cannot open " + database.string());
+        }
+        std::cout << InspectContent(reader.Database(), lang).dump(2) << '\n';
+        return ExitOk;
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+}
+
+int RunFind(const fs::path& database, const std::string& lang, const std::optional<std::string>& code,
+            const std::optional<int>& id) {
+    platform::Log::SetConsoleMinimum(platform::LogLevel::Warning);
+    try {
+        ContentReader reader(database);
+        if (!reader.Loaded()) {
+            return Fail("cannot open " + database.string());
+        }
+        POIList pois = reader.Database().GetPOIs(lang);
+        std::shared_ptr<POIDataRow> found =
+            code ? ContentDatabase::searchPOI(*code, pois) : ContentDatabase::searchPOIById(*id, pois);
+        if (!found) {
+            std::cerr << "no POI found\n";
+            return ExitFindings;
+        }
+        std::cout << found->Id << '\n';
+        return ExitOk;
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+}
+
+int RunUnpack(const fs::path& archive, const fs::path& destination, bool stream) {
+    try {
+        if (stream) {
+            std::ifstream in(archive, std::ios::binary);
+            if (!in) {
+                return Fail("cannot read " + archive.string());
+            }
+            std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                            std::istreambuf_iterator<char>());
+            Archive::Decompress(&bytes, destination.string());
+        } else {
+            Archive::Decompress(archive.string(), destination.string());
+        }
+        return ExitOk;
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+}
+
+int RunInstall(const std::string& appId, const fs::path& dataDir, const fs::path& assets) {
+    try {
+        ToolPlatform platform(appId, dataDir, assets);
+        Database db("chronalis.db");
+        ProjectList projects = db.GetProjects();
+        if (!projects || projects->empty()) {
+            return Fail("the edition " + appId + " has no active project");
+        }
+        bool allInstalled = true;
+        for (const ProjectData& project : *projects) {
+            const std::string key = "VersionCode" + AppSettings::GetAppID(true) + std::to_string(project.Id);
+            int version = platform.Get().Prefs().GetInt(key, -1);
+            std::cout << key << ' ' << version << '\n';
+            std::error_code ec;
+            allInstalled = allInstalled && version >= 0 &&
+                           fs::is_regular_file(AppSettings::Path("database.db", &project), ec);
+        }
+        db.Close();
+        return allInstalled ? ExitOk : ExitFindings;
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+}
+
+} // namespace guide

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace guide {
+
+// Exit codes of guide-content.
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitFindings = 1; // findings with errors, nothing found, or a failure
+inline constexpr int ExitUsage = 2;
+
+int RunBuild(const std::filesystem::path& source, const std::filesystem::path& archive, bool force);
+int RunValidate(const std::filesystem::path& path);
+int RunInspect(const std::filesystem::path& database, const std::string& lang);
+int RunFind(const std::filesystem::path& database, const std::string& lang,
+            const std::optional<std::string>& code, const std::optional<int>& id);
+int RunUnpack(const std::filesystem::path& archive, const std::filesystem::path& destination, bool stream);
+int RunInstall(const std::string& appId, const std::filesystem::path& dataDir,
+               const std::filesystem::path& assets);
+
+} // namespace guide

@@ -1,0 +1,198 @@
+#include "tools/content/ContentDatabaseReader.h"
+
+#include "platform/storage/SqliteDatabase.h"
+#include "tools/content/ContentSchema.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace guide {
+
+namespace {
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+// The texts whose NULL makes the app's query or search fail, not just read as empty.
+bool NullFailsTheApp(const std::string& table, const std::string& column) {
+    return table == "POIs" && (column == "Codename" || column == "MediaFiles" || column == "MediaFilesTexts");
+}
+
+class TableReader {
+public:
+    TableReader(platform::SqliteDatabase& db, const ContentTable& table, Findings& findings)
+        : db_(db), table_(table), findings_(findings) {}
+
+    // False when the table is missing; records missing columns and differing declared types.
+    bool CheckSchema() {
+        if (!db_.TableExists(table_.Name)) {
+            findings_.Error("missing table \"" + table_.Name + "\"");
+            return false;
+        }
+        std::map<std::string, std::string> declared;
+        auto info = db_.Prepare("PRAGMA table_info(" + QuoteIdentifier(table_.Name) + ")");
+        while (info.Step()) {
+            declared[info.GetText("name")] = Upper(info.GetText("type"));
+        }
+        for (const ContentColumn& column : table_.Columns) {
+            auto found = declared.find(column.Name);
+            if (found == declared.end()) {
+                findings_.Error("table \"" + table_.Name + "\" has no column \"" + column.Name + "\"");
+            } else if (found->second != column.Type) {
+                findings_.Warning("column \"" + table_.Name + "\".\"" + column.Name + "\" is declared " +
+                                  (found->second.empty() ? "without a type" : found->second) + ", not " +
+                                  column.Type);
+            }
+        }
+        return true;
+    }
+
+    // Fills one record per row and notes the row's NULL values.
+    template <typename Row, typename Fill> std::vector<Row> ReadRows(Fill fill) {
+        std::vector<Row> rows;
+        auto statement = db_.Prepare("SELECT * FROM " + QuoteIdentifier(table_.Name));
+        std::vector<std::pair<std::string, int>> columns;
+        for (const ContentColumn& column : table_.Columns) {
+            columns.emplace_back(column.Name, statement.ColumnIndex(column.Name));
+        }
+        auto at = [&](const std::string& name) {
+            for (const auto& [columnName, index] : columns) {
+                if (columnName == name) {
+                    return index;
+                }
+            }
+            return -1;
+        };
+        while (statement.Step()) {
+            Row row;
+            Cells cells{statement, at};
+            fill(cells, row);
+            std::string name = table_.Name + " Id " + std::to_string(row.Id) + " (" + row.Language + ")";
+            for (const auto& [columnName, index] : columns) {
+                if (index < 0 || !statement.IsNull(index)) {
+                    continue;
+                }
+                if (NullFailsTheApp(table_.Name, columnName)) {
+                    findings_.Error(name + ": " + columnName +
+                                    " is NULL; the app fails to read this POI list");
+                } else {
+                    findings_.Warning(name + ": " + columnName +
+                                      " is NULL where empty text or a number belongs");
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+
+    struct Cells {
+        platform::SqliteStatement& Statement;
+        std::function<int(const std::string&)> At;
+
+        std::string Text(const std::string& name) const {
+            int index = At(name);
+            return index < 0 ? std::string() : Statement.GetText(index);
+        }
+        int Int(const std::string& name) const {
+            int index = At(name);
+            return index < 0 ? 0 : Statement.GetInt(index);
+        }
+        float Real(const std::string& name) const {
+            int index = At(name);
+            return index < 0 ? 0.0f : static_cast<float>(Statement.GetDouble(index));
+        }
+    };
+
+private:
+    platform::SqliteDatabase& db_;
+    const ContentTable& table_;
+    Findings& findings_;
+};
+
+} // namespace
+
+std::optional<ContentRows> ReadContentDatabase(const std::filesystem::path& file, Findings& findings) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        findings.Error("no content file at " + file.string());
+        return std::nullopt;
+    }
+    std::optional<platform::SqliteDatabase> db;
+    try {
+        db.emplace(file, platform::SqliteOpenMode::ReadOnly);
+    } catch (const std::exception& e) {
+        findings.Error(file.string() + " is not a SQLite content database: " + e.what());
+        return std::nullopt;
+    }
+
+    ContentRows rows;
+    try {
+        using Cells = TableReader::Cells;
+        TableReader groups(*db, ContentTableNamed("Groups"), findings);
+        if (groups.CheckSchema()) {
+            rows.GroupRows = groups.ReadRows<Groups>([](const Cells& c, Groups& row) {
+                row.Id = c.Int("Id");
+                row.Name = c.Text("Name");
+                row.Language = c.Text("Language");
+            });
+        }
+        TableReader categories(*db, ContentTableNamed("Categories"), findings);
+        if (categories.CheckSchema()) {
+            rows.CategoryRows = categories.ReadRows<Categories>([](const Cells& c, Categories& row) {
+                row.Id = c.Int("Id");
+                row.Name = c.Text("Name");
+                row.Alt = c.Text("Alt");
+                row.GroupId = c.Int("GroupId");
+                row.Image = c.Text("Image");
+                row.Map1 = c.Text("Map1");
+                row.Map1Text = c.Text("Map1Text");
+                row.Map2 = c.Text("Map2");
+                row.Map2Text = c.Text("Map2Text");
+                row.Map3 = c.Text("Map3");
+                row.Map3Text = c.Text("Map3Text");
+                row.Language = c.Text("Language");
+            });
+        }
+        TableReader pois(*db, ContentTableNamed("POIs"), findings);
+        if (pois.CheckSchema()) {
+            rows.POIRows = pois.ReadRows<POIs>([](const Cells& c, POIs& row) {
+                row.Id = c.Int("Id");
+                row.Name = c.Text("Name");
+                row.Alt = c.Text("Alt");
+                row.Category = c.Int("Category");
+                row.Image = c.Text("Image");
+                row.MediaFiles = c.Text("MediaFiles");
+                row.MediaFilesTexts = c.Text("MediaFilesTexts");
+                row.AudioGuideFile = c.Text("AudioGuideFile");
+                row.CoordX = c.Real("CoordX");
+                row.CoordY = c.Real("CoordY");
+                row.Description = c.Text("Description");
+                row.iBeacon = c.Text("iBeacon");
+                row.Codename = c.Text("Codename");
+                row.Number = c.Text("Number");
+                row.CategoryName = c.Text("CategoryName");
+                row.Language = c.Text("Language");
+                row.Parent = c.Int("Parent");
+                row.Sequence = c.Int("Sequence");
+                row.GroupChilds = c.Int("GroupChilds");
+                row.Action = c.Text("Action");
+                row.WebsiteLink = c.Text("WebsiteLink");
+                row.WebsiteLinkText = c.Text("WebsiteLinkText");
+                row.Video = c.Text("Video");
+                row.MapIndex = c.Int("MapIndex");
+                row.MapOpenIndex = c.Int("MapOpenIndex");
+            });
+        }
+    } catch (const std::exception& e) {
+        findings.Error(file.string() + ": reading failed: " + e.what());
+        return std::nullopt;
+    }
+    return rows;
+}
+
+} // namespace guide

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "tools/content/ContentRows.h"
+#include "tools/content/Findings.h"
+
+#include <filesystem>
+
+namespace guide {
+
+// Validates a content database file, a project directory holding "database.db", a content
+// source folder (with content.json), or a content archive. Media paths are taken relative
+// to the directory the database lives in (for a source folder: the folder; for an archive:
+// its contents, unpacked the way the app installs packaged content).
+Findings ValidateContent(const std::filesystem::path& path);
+
+// The checks of a database file whose media live below root.
+void ValidateDatabaseFile(const std::filesystem::path& file, const std::filesystem::path& root,
+                          Findings& findings);
+
+// The checks of a source folder: the source itself, the database built from it, its media,
+// and files in it that no row names (warnings).
+void ValidateSourceFolder(const std::filesystem::path& folder, Findings& findings);
+
+// Warns about files in a source folder that no row names (they stay out of the archive).
+void WarnUnusedFiles(const std::filesystem::path& folder, const ContentRows& rows, Findings& findings);
+
+bool LooksLikeZip(const std::filesystem::path& file);
+
+} // namespace guide
