@@ -1,0 +1,62 @@
+#include "platform/gfx/Picture.h"
+
+#include "platform/core/Failure.h"
+
+#include <atomic>
+#include <cassert>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+uint64_t NextPictureId() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+size_t ByteCount(int width, int height) {
+    if (width < 0 || height < 0) {
+        throw Failure("Picture: invalid size " + std::to_string(width) + " x " + std::to_string(height));
+    }
+    return size_t(width) * size_t(height) * 4;
+}
+
+} // namespace
+
+Picture::Picture(int width, int height)
+    : width_(width), height_(height), pixels_(ByteCount(width, height), 0), id_(NextPictureId()) {}
+
+Picture::Picture(int width, int height, std::vector<uint8_t> pixels)
+    : width_(width), height_(height), pixels_(std::move(pixels)), id_(NextPictureId()) {
+    if (pixels_.size() != ByteCount(width, height)) {
+        throw Failure("Picture: " + std::to_string(pixels_.size()) + " bytes do not make a " +
+                      std::to_string(width) + " x " + std::to_string(height) + " RGBA picture");
+    }
+}
+
+Rgba8 Picture::At(int x, int y) const {
+    assert(x >= 0 && y >= 0 && x < width_ && y < height_);
+    const uint8_t* p = RowData(y) + size_t(x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void Picture::Set(int x, int y, Rgba8 value) {
+    assert(x >= 0 && y >= 0 && x < width_ && y < height_);
+    uint8_t* p = RowData(y) + size_t(x) * 4;
+    p[0] = value.R;
+    p[1] = value.G;
+    p[2] = value.B;
+    p[3] = value.A;
+}
+
+void Picture::Fill(Rgba8 value) {
+    for (size_t i = 0; i < pixels_.size(); i += 4) {
+        pixels_[i] = value.R;
+        pixels_[i + 1] = value.G;
+        pixels_[i + 2] = value.B;
+        pixels_[i + 3] = value.A;
+    }
+}
+
+} // namespace platform
