@@ -1,0 +1,314 @@
+#include "platform/gfx/PictureDecoder.h"
+#include "platform/gfx/SoftwareRenderer.h"
+#include "platform/gfx/TextEngine.h"
+#include "platform/gfx/WindowRenderer.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace platform;
+
+constexpr Color Red{1, 0, 0, 1};
+constexpr Color Blue{0, 0, 1, 1};
+
+// Draws one list on white into a fresh headless output and returns the pixels.
+MutablePicturePtr Paint(const DrawList& list, int w = 100, int h = 100) {
+    SoftwareRenderer renderer(w, h);
+    renderer.BeginFrame(Color::White());
+    renderer.Draw(list);
+    renderer.EndFrame();
+    return renderer.ReadPixels();
+}
+
+bool Near(Rgba8 got, Rgba8 want, int tolerance = 2) {
+    return std::abs(got.R - want.R) <= tolerance && std::abs(got.G - want.G) <= tolerance &&
+           std::abs(got.B - want.B) <= tolerance && std::abs(got.A - want.A) <= tolerance;
+}
+
+std::string Show(Rgba8 p) {
+    return "(" + std::to_string(p.R) + "," + std::to_string(p.G) + "," + std::to_string(p.B) + "," +
+           std::to_string(p.A) + ")";
+}
+
+#define EXPECT_PIXEL(picture, x, y, ...)                                                                     \
+    EXPECT_TRUE(Near((picture)->At(x, y), Rgba8{__VA_ARGS__}))                                               \
+        << "at " << (x) << "," << (y) << ": " << Show((picture)->At(x, y))
+
+constexpr uint8_t W = 255;
+
+PicturePtr Solid(int w, int h, Rgba8 colour) {
+    auto picture = std::make_shared<Picture>(w, h);
+    picture->Fill(colour);
+    return picture;
+}
+
+TEST(RendererTest, CanvasScalesByWidth) {
+    auto canvas = CanvasMetrics::ForPixels(720, 1600);
+    EXPECT_FLOAT_EQ(canvas.Scale, 2);
+    EXPECT_FLOAT_EQ(canvas.Width, 360);
+    EXPECT_FLOAT_EQ(canvas.Height, 800);
+    SoftwareRenderer renderer(412, 915);
+    EXPECT_NEAR(renderer.Canvas().Height, 915 / (412 / 360.0f), 1e-3);
+}
+
+TEST(RendererTest, RectanglesFillTheirPixelsOnly) {
+    DrawList list;
+    list.AddRect({10, 10, 20, 20}, Red);
+    list.AddRect({50, 10, 20, 20}, {0, 0, 0, 0.5f});
+    list.AddRect({10, 50, 40, 40}, Blue, 10);
+    auto p = Paint(list);
+    EXPECT_PIXEL(p, 15, 15, W, 0, 0, W);
+    EXPECT_PIXEL(p, 10, 10, W, 0, 0, W);
+    EXPECT_PIXEL(p, 9, 15, W, W, W, W);
+    EXPECT_PIXEL(p, 30, 15, W, W, W, W); // right edge is exclusive
+    EXPECT_PIXEL(p, 60, 20, 128, 128, 128, W);
+    // Rounded corners leave the corner pixel, fill the middle of every edge.
+    EXPECT_PIXEL(p, 10, 50, W, W, W, W);
+    EXPECT_PIXEL(p, 49, 89, W, W, W, W);
+    EXPECT_PIXEL(p, 30, 50, 0, 0, W, W);
+    EXPECT_PIXEL(p, 10, 70, 0, 0, W, W);
+    EXPECT_PIXEL(p, 30, 70, 0, 0, W, W);
+}
+
+TEST(RendererTest, PicturesScaleTintAndCropTheirSource) {
+    auto quad = std::make_shared<Picture>(2, 2);
+    quad->Set(0, 0, {W, 0, 0, W});
+    quad->Set(1, 0, {0, W, 0, W});
+    quad->Set(0, 1, {0, 0, W, W});
+    quad->Set(1, 1, {0, 0, 0, W});
+    auto strip = std::make_shared<Picture>(4, 1);
+    for (int x = 0; x < 4; ++x) {
+        strip->Set(x, 0, {uint8_t(x * 80), 0, 0, W});
+    }
+    DrawList list;
+    list.AddPicture(quad, {0, 0, 40, 40});
+    list.AddPicture(Solid(4, 4, {W, W, W, W}), {50, 0, 40, 40}, {0, 0, 1, 0.5f});
+    DrawPictureCommand cropped;
+    cropped.Picture = strip;
+    cropped.Dest = {0, 50, 40, 40};
+    cropped.Source = {2, 0, 1, 1};
+    list.AddPicture(cropped);
+    auto p = Paint(list);
+    // Scaling filters between texels, so only the middle of each quarter is its texel's colour.
+    EXPECT_TRUE(Near(p->At(10, 10), {W, 0, 0, W}, 16)) << Show(p->At(10, 10));
+    EXPECT_TRUE(Near(p->At(30, 10), {0, W, 0, W}, 16)) << Show(p->At(30, 10));
+    EXPECT_TRUE(Near(p->At(10, 30), {0, 0, W, W}, 16)) << Show(p->At(10, 30));
+    EXPECT_TRUE(Near(p->At(30, 30), {0, 0, 0, W}, 16)) << Show(p->At(30, 30));
+    EXPECT_PIXEL(p, 45, 45, W, W, W, W);
+    EXPECT_PIXEL(p, 70, 20, 128, 128, W, W);
+    EXPECT_PIXEL(p, 20, 70, 160, 0, 0, W);
+}
+
+TEST(RendererTest, HorizontalAndRadialFillShowTheirShare) {
+    auto red = Solid(8, 8, {W, 0, 0, W});
+    DrawList list;
+    DrawPictureCommand bar;
+    bar.Picture = red;
+    bar.Dest = {0, 0, 100, 10};
+    bar.Fill = PictureFill::Horizontal;
+    bar.FillAmount = 0.3f;
+    list.AddPicture(bar);
+    DrawPictureCommand quarter;
+    quarter.Picture = red;
+    quarter.Dest = {0, 20, 40, 40};
+    quarter.Fill = PictureFill::Radial360;
+    quarter.FillAmount = 0.25f;
+    list.AddPicture(quarter);
+    DrawPictureCommand most = quarter;
+    most.Dest = {50, 20, 40, 40};
+    most.FillAmount = 0.7f;
+    list.AddPicture(most);
+    auto p = Paint(list);
+    EXPECT_PIXEL(p, 25, 5, W, 0, 0, W);
+    EXPECT_PIXEL(p, 35, 5, W, W, W, W);
+    // A quarter, clockwise from the top: the top-right quadrant only.
+    EXPECT_PIXEL(p, 30, 30, W, 0, 0, W);
+    EXPECT_PIXEL(p, 10, 30, W, W, W, W);
+    EXPECT_PIXEL(p, 30, 50, W, W, W, W);
+    EXPECT_PIXEL(p, 10, 50, W, W, W, W);
+    // 70 %: everything but the upper part of the top-left quadrant.
+    EXPECT_PIXEL(p, 80, 30, W, 0, 0, W);
+    EXPECT_PIXEL(p, 80, 50, W, 0, 0, W);
+    EXPECT_PIXEL(p, 60, 50, W, 0, 0, W);
+    EXPECT_PIXEL(p, 60, 24, W, W, W, W);
+}
+
+TEST(RendererTest, SlicedPicturesKeepTheirBorder) {
+    auto framed = std::make_shared<Picture>(3, 3);
+    framed->Fill({0, 0, W, W});
+    framed->Set(1, 1, {W, 0, 0, W});
+    DrawPictureCommand command;
+    command.Picture = framed;
+    command.Dest = {10, 10, 60, 30};
+    command.Slice = {1, 1, 1, 1};
+    command.SliceScale = 5;
+    DrawList list;
+    list.AddPicture(command);
+    auto p = Paint(list);
+    EXPECT_PIXEL(p, 12, 25, 0, 0, W, W);
+    EXPECT_PIXEL(p, 67, 25, 0, 0, W, W);
+    EXPECT_PIXEL(p, 40, 12, 0, 0, W, W);
+    EXPECT_PIXEL(p, 40, 25, W, 0, 0, W);
+    EXPECT_PIXEL(p, 20, 25, W, 0, 0, W);
+}
+
+TEST(RendererTest, ClipsNestAndEndWithTheirPop) {
+    DrawList list;
+    list.PushClip({0, 0, 50, 50});
+    list.PushClip({25, 25, 50, 50});
+    list.AddRect({0, 0, 100, 100}, Red);
+    list.PopClip();
+    list.AddRect({0, 0, 100, 10}, Blue);
+    list.PushClip({80, 80, 10, 10}); // outside the enclosing clip: nothing shows
+    list.AddRect({0, 0, 100, 100}, Red);
+    list.PopClip();
+    list.PopClip();
+    list.PopClip(); // unbalanced: ignored
+    list.AddRect({90, 90, 10, 10}, Blue);
+    list.PushClip({0, 95, 5, 5}); // left open: closed at the end of the list
+    auto p = Paint(list);
+    EXPECT_PIXEL(p, 30, 30, W, 0, 0, W);
+    EXPECT_PIXEL(p, 20, 30, W, W, W, W);
+    EXPECT_PIXEL(p, 55, 30, W, W, W, W);
+    EXPECT_PIXEL(p, 45, 5, 0, 0, W, W);
+    EXPECT_PIXEL(p, 55, 5, W, W, W, W);
+    EXPECT_PIXEL(p, 85, 85, W, W, W, W);
+    EXPECT_PIXEL(p, 95, 95, 0, 0, W, W);
+
+    // A clip left open by one list does not reach the next one.
+    SoftwareRenderer renderer(100, 100);
+    renderer.BeginFrame(Color::White());
+    renderer.Draw(list);
+    DrawList next;
+    next.AddRect({0, 0, 100, 100}, Red);
+    renderer.Draw(next);
+    EXPECT_PIXEL(renderer.ReadPixels(), 50, 50, W, 0, 0, W);
+}
+
+TEST(RendererTest, TextDrawsInItsColourWithShadow) {
+    TextEngine engine(GUIDE_SOURCE_DIR "/assets/fonts");
+    TextStyle style;
+    style.Size = 20;
+    auto layout = engine.Layout("<color=#ff0000>ő</color>ű", style, 0, 0);
+    DrawTextCommand text;
+    text.Layout = layout;
+    text.X = 10;
+    text.Y = 10;
+    text.TextColor = Blue;
+    text.ShadowColor = {0, 1, 0, 1};
+    text.ShadowOffsetX = 40;
+    DrawList list;
+    list.AddText(text);
+    auto p = Paint(list, 120, 60);
+    int red = 0, blue = 0, green = 0;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            Rgba8 c = p->At(x, y);
+            red += c.R > 200 && c.G < 60 && c.B < 60;
+            blue += c.B > 200 && c.R < 60 && c.G < 60;
+            green += c.G > 200 && c.R < 60 && c.B < 60 && x >= 50;
+        }
+    }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(blue, 20);
+    EXPECT_GT(green, 40);
+    // Nothing is drawn outside the text's own area and its shadow.
+    EXPECT_PIXEL(p, 5, 5, W, W, W, W);
+    EXPECT_PIXEL(p, 115, 55, W, W, W, W);
+}
+
+TEST(RendererTest, TexturesAreMadeOncePerPictureAndDroppedWithIt) {
+    SoftwareRenderer renderer(50, 50);
+    auto picture = std::make_shared<Picture>(4, 4);
+    picture->Fill({W, 0, 0, W});
+    TextEngine engine(GUIDE_SOURCE_DIR "/assets/fonts");
+    auto text = engine.Layout("Kő", {}, 0, 0);
+    auto frame = [&] {
+        DrawList list;
+        if (picture) {
+            list.AddPicture(picture, {0, 0, 20, 20});
+        }
+        DrawTextCommand command;
+        command.Layout = text;
+        list.AddText(command);
+        renderer.BeginFrame(Color::White());
+        renderer.Draw(list);
+        renderer.EndFrame();
+    };
+    frame();
+    frame();
+    frame();
+    EXPECT_EQ(renderer.TextureUploadCount(), 2u);
+    EXPECT_EQ(renderer.CachedTextureCount(), 2u);
+    picture->Fill({0, 0, W, W});
+    picture->MarkChanged();
+    frame();
+    EXPECT_EQ(renderer.TextureUploadCount(), 3u);
+    EXPECT_PIXEL(renderer.ReadPixels(), 10, 10, 0, 0, W, W);
+    picture.reset();
+    frame();
+    EXPECT_EQ(renderer.CachedTextureCount(), 1u);
+}
+
+TEST(RendererTest, ScreenshotsAreThePixelsAsPng) {
+    testing_support::TempDir dir;
+    SoftwareRenderer renderer(36, 64);
+    DrawList list;
+    list.AddRect({0, 0, 18, 64}, Red);
+    renderer.BeginFrame(Blue);
+    renderer.Draw(list);
+    renderer.EndFrame();
+    renderer.SavePng(dir / "shot.png");
+    auto saved = PictureDecoder::DecodeFile(dir / "shot.png");
+    auto pixels = renderer.ReadPixels();
+    ASSERT_EQ(saved->Width(), 36);
+    ASSERT_EQ(saved->Height(), 64);
+    EXPECT_TRUE(std::equal(saved->Pixels().begin(), saved->Pixels().end(), pixels->Pixels().begin()));
+    EXPECT_PIXEL(saved, 5, 5, W, 0, 0, W);
+    EXPECT_PIXEL(saved, 30, 5, 0, 0, W, W);
+}
+
+TEST(RendererTest, WindowAndHeadlessOutputsAgree) {
+    // The dummy video driver gives a window without a display.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    WindowRenderer::Options options;
+    options.Width = 180;
+    options.Height = 320;
+    options.VSync = false;
+    std::unique_ptr<WindowRenderer> window;
+    try {
+        window = std::make_unique<WindowRenderer>(options);
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no window possible here: " << e.what();
+    }
+    ASSERT_EQ(window->PixelWidth(), 180);
+    ASSERT_EQ(window->PixelHeight(), 320);
+    EXPECT_FLOAT_EQ(window->Canvas().Scale, 0.5f);
+    EXPECT_FLOAT_EQ(window->WindowToPixelScale(), 1.0f);
+    DrawList list;
+    list.AddRect({5, 5, 40, 30}, Red, 6);
+    DrawPictureCommand pie;
+    pie.Picture = Solid(4, 4, {0, W, 0, W});
+    pie.Dest = {20, 60, 50, 50};
+    pie.Fill = PictureFill::Radial360;
+    pie.FillAmount = 0.6f;
+    list.AddPicture(pie);
+    window->BeginFrame(Color::White());
+    window->Draw(list);
+    auto fromWindow = window->ReadPixels();
+    window->EndFrame();
+    auto headless = Paint(list, 180, 320);
+    int differing = 0;
+    for (int y = 0; y < 320; ++y) {
+        for (int x = 0; x < 180; ++x) {
+            differing += !Near(fromWindow->At(x, y), headless->At(x, y), 8);
+        }
+    }
+    EXPECT_LE(differing, 20);
+}
+
+} // namespace
