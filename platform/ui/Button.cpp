@@ -1,0 +1,131 @@
+#include "platform/ui/Button.h"
+
+#include "platform/core/Log.h"
+#include "platform/ui/Element.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/OpacityGroup.h"
+
+#include <vector>
+
+namespace platform {
+
+int Button::AddClickHandler(ClickHandler handler) {
+    int id = nextId_++;
+    handlers_.emplace(id, std::move(handler));
+    return id;
+}
+
+void Button::RemoveClickHandler(int id) {
+    handlers_.erase(id);
+}
+
+void Button::RemoveAllClickHandlers() {
+    handlers_.clear();
+}
+
+void Button::Invoke() {
+    // Handlers may add or remove handlers (or destroy the button's element) while they run.
+    std::vector<ClickHandler> handlers;
+    for (auto& [id, handler] : handlers_) {
+        handlers.push_back(handler);
+    }
+    std::string path = GetElement().Path();
+    for (auto& handler : handlers) {
+        if (!handler) {
+            continue;
+        }
+        try {
+            handler();
+        } catch (const std::exception& e) {
+            Log::Error("Button click handler failed on " + path + ": " + e.what());
+        }
+    }
+}
+
+bool Button::Click() {
+    if (!IsInteractable()) {
+        return false;
+    }
+    Invoke();
+    return true;
+}
+
+void Button::SetInteractable(bool interactable) {
+    if (interactable_ != interactable) {
+        interactable_ = interactable;
+        if (!interactable) {
+            pressed_ = false;
+        }
+        ApplyTint();
+    }
+}
+
+bool Button::IsInteractable() const {
+    return interactable_ && ActiveAndEnabled() && OpacityGroup::EffectiveInteractable(GetElement());
+}
+
+void Button::SetTargetGraphic(Graphic* graphic) {
+    if (Graphic* old = TargetGraphic(); old && old != graphic) {
+        old->SetTransitionTint(Color::White());
+    }
+    target_ = WeakOf(graphic);
+    targetSet_ = true;
+    ApplyTint();
+}
+
+Graphic* Button::TargetGraphic() const {
+    if (targetSet_) {
+        return target_.Get();
+    }
+    return GetElement().GetComponent<Graphic>();
+}
+
+void Button::OnPointerDown(const PointerEvent&) {
+    if (IsInteractable()) {
+        pressed_ = true;
+        ApplyTint();
+    }
+}
+
+void Button::OnPointerUp(const PointerEvent&) {
+    pressed_ = false;
+    ApplyTint();
+}
+
+void Button::OnPointerClick(const PointerEvent&) {
+    if (IsInteractable()) {
+        Invoke();
+    }
+}
+
+void Button::OnEnable() {
+    ApplyTint();
+}
+
+void Button::OnDisable() {
+    pressed_ = false;
+    if (Graphic* target = TargetGraphic()) {
+        target->SetTransitionTint(NormalTint);
+    }
+}
+
+void Button::Update() {
+    if (seenEpoch_ != OpacityGroup::InteractableEpoch()) {
+        seenEpoch_ = OpacityGroup::InteractableEpoch();
+        if (IsInteractable() != lastInteractable_) {
+            ApplyTint();
+        }
+    }
+}
+
+void Button::ApplyTint() {
+    seenEpoch_ = OpacityGroup::InteractableEpoch();
+    lastInteractable_ = IsInteractable();
+    Graphic* target = TargetGraphic();
+    if (!target) {
+        return;
+    }
+    target->SetTransitionTint(!lastInteractable_ ? DisabledTint : pressed_ ? PressedTint : NormalTint);
+}
+
+} // namespace platform

@@ -1,0 +1,127 @@
+#include "platform/ui/LayoutRebuilder.h"
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Component.h"
+#include "platform/ui/Element.h"
+#include "platform/ui/LayoutElement.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+template <typename T> std::vector<T*> ActiveOf(const Element& e) {
+    std::vector<T*> out;
+    for (size_t i = 0; i < e.ComponentCount(); ++i) {
+        Component* c = e.ComponentAt(i);
+        if (auto* t = dynamic_cast<T*>(c); t && c->ActiveAndEnabled()) {
+            out.push_back(t);
+        }
+    }
+    return out;
+}
+
+// The highest-priority opinion (the largest at that priority) of the element's sources.
+template <typename F> float Property(const Element& e, float fallback, F&& get) {
+    int best = -1000000;
+    float value = fallback;
+    bool found = false;
+    for (LayoutSource* source : ActiveOf<LayoutSource>(e)) {
+        float v = get(*source);
+        if (v < 0) {
+            continue;
+        }
+        int priority = source->LayoutPriority();
+        if (!found || priority > best) {
+            best = priority;
+            value = v;
+            found = true;
+        } else if (priority == best && v > value) {
+            value = v;
+        }
+    }
+    return value;
+}
+
+} // namespace
+
+LayoutSizes LayoutRebuilder::GetSizes(const Element& element, Axis axis) {
+    LayoutSizes sizes;
+    sizes.Min = Property(element, 0, [&](LayoutSource& s) { return s.MinSize(axis); });
+    sizes.Preferred =
+        std::max(sizes.Min, Property(element, 0, [&](LayoutSource& s) { return s.PreferredSize(axis); }));
+    sizes.Flexible = Property(element, 0, [&](LayoutSource& s) { return s.FlexibleSize(axis); });
+    return sizes;
+}
+
+bool LayoutRebuilder::TakesPartInLayout(const Element& element) {
+    if (!element.ActiveInHierarchy()) {
+        return false;
+    }
+    for (LayoutElement* le : ActiveOf<LayoutElement>(element)) {
+        if (le->IgnoreLayout()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void LayoutRebuilder::Calculate(Element& element, Axis axis) {
+    if (!element.ActiveInHierarchy()) {
+        return;
+    }
+    for (size_t i = 0; i < element.ChildCount(); ++i) {
+        Calculate(*element.Child(i), axis);
+    }
+    for (LayoutSource* source : ActiveOf<LayoutSource>(element)) {
+        source->CalculateLayoutInput(axis);
+    }
+}
+
+void LayoutRebuilder::Apply(Element& element, Axis axis) {
+    if (!element.ActiveInHierarchy()) {
+        return;
+    }
+    std::vector<LayoutController*> controllers = ActiveOf<LayoutController>(element);
+    std::stable_partition(controllers.begin(), controllers.end(),
+                          [](LayoutController* c) { return c->ControlsSelf(); });
+    for (LayoutController* controller : controllers) {
+        controller->SetLayout(axis);
+    }
+    for (size_t i = 0; i < element.ChildCount(); ++i) {
+        Apply(*element.Child(i), axis);
+    }
+}
+
+void LayoutRebuilder::Rebuild(Element& root) {
+    for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
+        Calculate(root, axis);
+        Apply(root, axis);
+    }
+}
+
+void LayoutRebuilder::ForceRebuildLayoutImmediate(Element& element) {
+    Canvas* canvas = element.GetCanvas();
+    if (!canvas) {
+        Rebuild(element);
+        return;
+    }
+    Canvas::TreeWalk walk(*canvas);
+    bool wasInLayout = canvas->inLayout_;
+    canvas->inLayout_ = true;
+    Rebuild(element);
+    canvas->inLayout_ = wasInLayout;
+}
+
+void LayoutRebuilder::MarkForRebuild(Element& element) {
+    element.MarkLayoutDirty();
+}
+
+float LayoutRebuilder::PreferredSize(Element& element, Axis axis) {
+    Calculate(element, axis);
+    return GetSizes(element, axis).Preferred;
+}
+
+} // namespace platform
