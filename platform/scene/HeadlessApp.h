@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/core/Color.h"
+#include "platform/ui/Vec2.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class Canvas;
+class Element;
+class SceneManager;
+class SimInput;
+class SoftwareRenderer;
+class TextEngine;
+
+struct HeadlessOptions {
+    int PixelWidth = 360; // the canvas is 360 units wide, so this sets the pixel scale
+    int PixelHeight = 640;
+    double FrameSeconds = 1.0 / 60;
+    std::filesystem::path FontsDir; // the platform's AssetsDir/fonts when empty
+    Color ClearColor = Color::White();
+};
+
+// The UI of the current platform without a window: a canvas drawn by the software renderer,
+// simulated input, and the scene manager. Frames advance frame time (and a simulated real
+// clock) by FrameSeconds. Used by headless runs, scripts and scene tests. Main thread only.
+class HeadlessApp {
+public:
+    explicit HeadlessApp(HeadlessOptions options = {});
+    ~HeadlessApp();
+    HeadlessApp(const HeadlessApp&) = delete;
+    HeadlessApp& operator=(const HeadlessApp&) = delete;
+
+    Canvas& GetCanvas() const { return *canvas_; }
+    SoftwareRenderer& Renderer() const { return *renderer_; }
+    SimInput& Input() const { return *input_; }
+    SceneManager& Scenes() const { return *scenes_; }
+    const HeadlessOptions& Options() const { return options_; }
+
+    void RunFrames(int count);
+    void RunSeconds(double seconds);
+
+    // Loads a scene and runs frames until the load is done. Throws platform::Failure when the
+    // scene does not load.
+    void LoadScene(const std::string& name);
+
+    // An element by path from the scene root ("Canvas/UIHeader/Bar/Back"; "DontDestroyOnLoad/..."
+    // for persistent ones). Find returns null when missing; Get throws platform::Failure.
+    Element* Find(std::string_view path) const;
+    Element& Get(std::string_view path) const;
+
+    // Input, each followed by the frames it needs to take effect. Tap presses and releases at the
+    // centre of the element's rectangle (it must be active; covered elements get a warning).
+    void Tap(std::string_view path);
+    void TapAt(Vec2 point);
+    void Drag(Vec2 from, Vec2 to, double seconds);
+    void Back();
+
+    // Renders the current state (layout brought up to date) and writes it as a PNG file; parent
+    // folders are made. Throws platform::Failure when it cannot be written.
+    void Screenshot(const std::filesystem::path& path);
+    // The scene tree (and the persistent elements, under "persistent") as JSON.
+    nlohmann::json Dump() const;
+    void WriteDump(const std::filesystem::path& path) const;
+
+    // Runs a script of steps (see ScriptRunner). Throws platform::Failure naming the script and
+    // the step.
+    void RunScript(const std::filesystem::path& script);
+
+private:
+    HeadlessOptions options_;
+    std::unique_ptr<TextEngine> texts_;
+    std::unique_ptr<SoftwareRenderer> renderer_;
+    std::unique_ptr<Canvas> canvas_;
+    std::unique_ptr<SimInput> input_;
+    std::unique_ptr<SceneManager> scenes_;
+};
+
+struct HeadlessRun {
+    std::string Scene;            // loaded first when not empty
+    std::filesystem::path Script; // run afterwards when not empty
+    HeadlessOptions Options;
+};
+
+// The headless program: on the current platform, loads the scene and runs the script. Failures
+// are logged; returns 0 on success and 1 on failure (a process exit code).
+int RunHeadless(const HeadlessRun& run);
+
+} // namespace platform
