@@ -1,9 +1,17 @@
 #include "app/data/ContentDatabase.h"
 #include "app/data/Database.h"
+#include "app/media/GalleryThumbnails.h"
+#include "app/widgets/WidgetControllers.h"
 #include "app/settings/AppSettings.h"
 #include "app/settings/SiteSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
+#include "platform/net/Network.h"
+#include "platform/net/SimReachability.h"
+#include "platform/scene/DesktopApp.h"
+#include "platform/scene/HeadlessApp.h"
+#include "platform/scene/TemplateLibrary.h"
+#include "platform/sim/SimPlatform.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -14,8 +22,39 @@ namespace {
 struct Options {
     std::string AppId = GUIDE_DEFAULT_APP_ID;
     std::string DataDir, CacheDir, AssetsDir, Settings;
+    std::string Scene, Script;
     bool Headless = false;
 };
+
+// The scene a run shows: the one asked for, else the guide's brand scene, else the UI gallery.
+std::string SceneToShow(const Options& options) {
+    if (!options.Scene.empty()) {
+        return options.Scene;
+    }
+    auto& library = platform::TemplateLibrary::Current();
+    return library.SceneExists("01_brand") ? "01_brand" : "ui_gallery";
+}
+
+int RunHeadlessScene(const Options& options) {
+    std::string scene = SceneToShow(options);
+    try {
+        platform::HeadlessApp app;
+        app.LoadScene(scene);
+        if (!options.Script.empty()) {
+            app.RunScript(options.Script);
+            std::cout << "headless: scene \"" << scene << "\", script " << options.Script << " done\n";
+            return 0;
+        }
+        app.RunSeconds(1.0);
+        auto shot = platform::Platform::Current().GetPaths().CacheDir / "screenshots" / (scene + ".png");
+        app.Screenshot(shot);
+        std::cout << "headless: scene \"" << scene << "\" drawn to " << shot.string() << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        platform::Log::Error(std::string("Headless run failed: ") + e.what());
+        return 1;
+    }
+}
 
 // Installs the packaged content of the running edition and reports what a visitor would get.
 int RunStartupReport() {
@@ -74,7 +113,9 @@ int main(int argc, char** argv) {
     cli.add_option("--cache-dir", options.CacheDir, "temporary cache directory");
     cli.add_option("--assets-dir", options.AssetsDir, "packaged assets directory");
     cli.add_option("--settings", options.Settings, "settings file (server address, passwords)");
-    cli.add_flag("--headless", options.Headless, "run without a window");
+    cli.add_flag("--headless", options.Headless, "run without a window (also when no display is there)");
+    cli.add_option("--scene", options.Scene, "scene to open");
+    cli.add_option("--script", options.Script, "headless script of steps to run (implies --headless)");
     CLI11_PARSE(cli, argc, argv);
 
     platform::Paths::Overrides overrides;
@@ -87,10 +128,27 @@ int main(int argc, char** argv) {
     if (!options.AssetsDir.empty()) {
         overrides.AssetsDir = options.AssetsDir;
     }
-    platform::Platform::Config config;
-    config.Paths = platform::Paths::Resolve(options.AppId, overrides);
-    config.Device = platform::DeviceInfo::Desktop(options.AppId, GUIDE_APP_VERSION);
-    platform::Platform platform(std::move(config));
+    auto paths = platform::Paths::Resolve(options.AppId, overrides);
+    bool headless = options.Headless || !options.Script.empty() || !platform::DisplayAvailable();
+
+    // Headless runs use the deterministic backends; the desktop uses the real ones.
+    std::unique_ptr<platform::SimPlatform> sim;
+    std::unique_ptr<platform::Platform> desktop;
+    if (headless) {
+        platform::SimOptions simOptions;
+        simOptions.AppId = options.AppId;
+        simOptions.AppVersion = GUIDE_APP_VERSION;
+        simOptions.DataDir = paths.DataDir;
+        simOptions.CacheDir = paths.CacheDir;
+        simOptions.AssetsDir = paths.AssetsDir;
+        simOptions.SystemLanguage = platform::DeviceInfo::Desktop(options.AppId, GUIDE_APP_VERSION).SystemLanguage;
+        sim = std::make_unique<platform::SimPlatform>(simOptions);
+    } else {
+        platform::Platform::Config config;
+        config.Paths = paths;
+        config.Device = platform::DeviceInfo::Desktop(options.AppId, GUIDE_APP_VERSION);
+        desktop = std::make_unique<platform::Platform>(std::move(config));
+    }
 
     auto& site = guide::SiteSettings::Load(
         options.Settings.empty() ? guide::SiteSettings::DefaultFile() : std::filesystem::path(options.Settings),
@@ -100,10 +158,28 @@ int main(int argc, char** argv) {
                             ": the guide runs offline on its installed content");
     }
 
+    guide::RegisterWidgetControllers();
+    guide::RegisterMediaControllers();
+    auto& current = platform::Platform::Current();
+    platform::Network network(current, headless ? std::unique_ptr<platform::Reachability>(
+                                                      std::make_unique<platform::SimReachability>())
+                                                : std::make_unique<platform::DesktopReachability>());
+
+    int status = 0;
     try {
-        return RunStartupReport();
+        status = RunStartupReport();
     } catch (const std::exception& e) {
         platform::Log::Error(std::string("Brand project load failed: ") + e.what());
         return 1;
     }
+    std::cout.flush();
+    if (headless) {
+        return RunHeadlessScene(options) != 0 ? 1 : status;
+    }
+    platform::DesktopRun run;
+    run.Title = guide::AppSettings::Instance().ListOfProjects->empty()
+                    ? "Guide"
+                    : guide::AppSettings::Instance().ListOfProjects->front().Name.begin()->second;
+    run.Scene = SceneToShow(options);
+    return platform::RunDesktop(run) != 0 ? 1 : status;
 }

@@ -1,0 +1,40 @@
+#include "app/media/GalleryThumbnails.h"
+
+#include "platform/scene/Controllers.h"
+#include "platform/ui/Element.h"
+
+namespace guide {
+
+void GalleryThumbnails::Start() {
+    if (Pictures.empty()) {
+        return;
+    }
+    for (size_t i = 0; i < Frames.size(); ++i) {
+        platform::Element* frame = Frames[i].Get();
+        if (!frame) {
+            continue;
+        }
+        auto loader = std::make_unique<SpriteLoader>(*this);
+        loader->AutoCreateImageMode(-1);
+        loader->SetFixedHeight(FixedHeight);
+        loader->Load(frame, Pictures[i % Pictures.size()], 0, true);
+        loaders_.push_back(std::move(loader));
+    }
+}
+
+int GalleryThumbnails::Loaded() const {
+    int count = 0;
+    for (const auto& loader : loaders_) {
+        count += loader->Completed();
+    }
+    return count;
+}
+
+void RegisterMediaControllers() {
+    platform::Controllers::Register<GalleryThumbnails>("GalleryThumbnails")
+        .Bind("Frames", &GalleryThumbnails::Frames)
+        .Bind("Pictures", &GalleryThumbnails::Pictures)
+        .Bind("FixedHeight", &GalleryThumbnails::FixedHeight);
+}
+
+} // namespace guide

@@ -1,0 +1,73 @@
+#include "platform/scene/DesktopApp.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Platform.h"
+#include "platform/gfx/WindowRenderer.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/SdlInputAdapter.h"
+
+#include <SDL.h>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace platform {
+
+bool DisplayAvailable() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+int RunDesktop(const DesktopRun& run) {
+    try {
+        WindowRenderer::Options windowOptions;
+        windowOptions.Title = run.Title;
+        windowOptions.Width = run.WindowWidth;
+        windowOptions.Height = run.WindowHeight;
+        WindowRenderer window(windowOptions);
+
+        Canvas::Options canvasOptions;
+        canvasOptions.ClearColor = run.ClearColor;
+        Canvas canvas(canvasOptions);
+        canvas.SetRenderer(&window, PresentMode::EveryFrame);
+        SdlInputAdapter input(canvas);
+        input.SetPixelRatio(window.WindowToPixelScale());
+        SceneManager scenes(canvas);
+        if (!run.Scene.empty()) {
+            scenes.LoadScene(run.Scene);
+        }
+
+        auto& platform = Platform::Current();
+        using clock = std::chrono::steady_clock;
+        auto last = clock::now();
+        const auto frameBudget = std::chrono::microseconds(16667);
+        while (!platform.QuitRequested()) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+                if (event.type == SDL_QUIT) {
+                    platform.RequestQuit();
+                }
+                input.Handle(event);
+            }
+            auto now = clock::now();
+            double delta = std::chrono::duration<double>(now - last).count();
+            last = now;
+            // A long stall (a debugger, a suspended laptop) must not replay minutes of fixed steps.
+            platform.Loop().RunFrame(delta > 0.25 ? 0.25 : delta);
+            auto spent = clock::now() - now;
+            if (spent < frameBudget) {
+                std::this_thread::sleep_for(frameBudget - spent);
+            }
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Desktop run failed: ") + e.what());
+        return 1;
+    }
+}
+
+} // namespace platform
