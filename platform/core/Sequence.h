@@ -168,7 +168,9 @@ inline detail::WaitAwaiter NextFrame() { return {SequenceScheduler::WaitKind::Fr
 inline detail::WaitAwaiter EndOfFrame() { return {SequenceScheduler::WaitKind::EndOfFrame}; }
 // Waits the given seconds of frame time, counted from the moment the sequence is at.
 inline detail::WaitAwaiter WaitSeconds(double seconds) { return {SequenceScheduler::WaitKind::Seconds, seconds}; }
-// Waits until the condition holds; it is tested once per frame.
+// Waits until the condition holds; it is tested once per frame. With g++ 12, a lambda with
+// captures written inline in the co_await expression can be destroyed too early (a compiler
+// fault with temporaries in co_await); name the condition in a local variable first.
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
     return {SequenceScheduler::WaitKind::Condition, 0, std::move(condition)};
 }
