@@ -19,7 +19,7 @@ public:
     platform::Platform& Get() { return *platform_; }
 
     // The application version the tool reports as the running one.
-    static constexpr const char* AppVersion = "1.0.0";
+    static constexpr const char* AppVersion = GUIDE_APP_VERSION;
 
 private:
     std::unique_ptr<platform::Platform> platform_;

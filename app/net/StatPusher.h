@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/data/Database.h"
+#include "platform/core/Sequence.h"
+
+#include <memory>
+
+namespace guide {
+
+// Sends the statistics rows that have not been sent yet to the content server ("/api/savestat")
+// in one form request, and marks them as sent when the server answers exactly "OK". Only with
+// the visitor's consent; failures are logged and the rows stay for a later upload. A pusher
+// does one upload; its step owns what it needs, so the pusher may be dropped after Run.
+class StatPusher {
+public:
+    static constexpr double TimeLimitSeconds = 10;
+
+    StatPusher() = default;
+
+    // Checks the preconditions and, when there is something to send, starts the upload as a
+    // step of mbh. Returns at once.
+    void Run(platform::SequenceHost& mbh);
+
+    // The upload over the local database's unsent rows.
+    static platform::Sequence StatUploader(std::shared_ptr<Database> DB);
+
+    std::shared_ptr<Database> DB;
+};
+
+} // namespace guide

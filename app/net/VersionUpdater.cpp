@@ -1,0 +1,415 @@
+#include "app/net/VersionUpdater.h"
+
+#include "app/data/Archive.h"
+#include "app/data/ContentDatabase.h"
+#include "app/data/Database.h"
+#include "app/net/CryptService.h"
+#include "app/net/LoginToken.h"
+#include "app/settings/AppSettings.h"
+#include "platform/core/Failure.h"
+#include "platform/core/Log.h"
+#include "platform/core/Platform.h"
+#include "platform/net/Network.h"
+#include "platform/net/RequestWait.h"
+#include "platform/storage/ZipReader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace guide {
+
+namespace fs = std::filesystem;
+using platform::Log;
+
+struct VersionUpdater::Download {
+    std::shared_ptr<platform::WebRequest> Request;
+    bool ErrorDelivered = false;
+};
+
+namespace {
+
+bool Online() {
+    return platform::Network::HasCurrent() && platform::Network::Current().IsOnline();
+}
+
+std::string Trim(const std::string& text) {
+    const char* blanks = " \t\r\n\f\v";
+    size_t start = text.find_first_not_of(blanks);
+    if (start == std::string::npos) {
+        return {};
+    }
+    return text.substr(start, text.find_last_not_of(blanks) - start + 1);
+}
+
+// The name the project has in the selected language.
+std::string ProjectName(const ProjectData& project) {
+    std::string code = platform::Platform::Current().Prefs().GetString("SelectedLanguage", "");
+    auto found = project.Name.find(code);
+    return found == project.Name.end() ? std::string() : found->second;
+}
+
+bool IsNoSpace(const std::string& message) {
+    return message.find(std::strerror(ENOSPC)) != std::string::npos;
+}
+
+// Writes the bytes to a new file; 0 or the errno of the failure.
+int WriteWhole(const fs::path& file, const std::string& bytes) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) {
+        return errno ? errno : EIO;
+    }
+    errno = 0;
+    size_t written = std::fwrite(bytes.data(), 1, bytes.size(), out);
+    int error = written == bytes.size() ? 0 : (errno ? errno : EIO);
+    if (std::fflush(out) != 0 && error == 0) {
+        error = errno ? errno : EIO;
+    }
+    if (std::fclose(out) != 0 && error == 0) {
+        error = errno ? errno : EIO;
+    }
+    return error;
+}
+
+} // namespace
+
+VersionUpdater::VersionUpdater(StepCaller& caller) : Caller(caller) {}
+
+VersionUpdater::~VersionUpdater() {
+    Caller.Steps().Stop(formSequence_);
+    Caller.Steps().Stop(downloadSequence_);
+    Caller.Steps().Stop(progressSequence_);
+}
+
+void VersionUpdater::Setup(const ProjectData& GetProject, const std::string& ResultHandler) {
+    AppProject = GetProject;
+    VersionResultHandler = ResultHandler;
+    if (AppProject.Id == 0) {
+        ProjectDir.clear();
+        Deliver({"INTERNAL_ERROR", "NO_PROJECT_ID"});
+        return;
+    }
+    ProjectDir = AppSettings::Path("", &AppProject);
+}
+
+void VersionUpdater::Deliver(const Result& result) {
+    Caller.CallResultHandler(VersionResultHandler, result);
+}
+
+void VersionUpdater::ShowProgress(const std::string& text, float fill) {
+    if (Progress) {
+        Progress->SetText(text);
+        Progress->SetFill(std::clamp(fill, 0.0f, 1.0f));
+    }
+}
+
+void VersionUpdater::ResetProgress() {
+    ProgressValue = 0;
+    ShowProgress("", 0);
+}
+
+std::shared_ptr<platform::WebRequest> VersionUpdater::PostVersionForm(const std::string& path) {
+    if (!platform::Network::HasCurrent()) {
+        return nullptr;
+    }
+    return platform::Network::Current().PostForm(AppSettings::Instance().ServerUrl + path,
+                                                 {{"version", std::to_string(AppProject.VersionCode)}},
+                                                 {{"LoginToken", LoginToken(AppProject)}});
+}
+
+void VersionUpdater::StartForm(platform::Sequence sequence) {
+    // One form request at a time: a new check or list replaces the running one.
+    Caller.Steps().Stop(formSequence_);
+    if (www) {
+        www->Abort();
+        www.reset();
+    }
+    StopCalled = false;
+    formSequence_ = Caller.Steps().Start(std::move(sequence));
+}
+
+void VersionUpdater::VersionCheck() {
+    StartForm(CheckSequence(stopCount_));
+}
+
+void VersionUpdater::GetUpdateList() {
+    StartForm(ListSequence(stopCount_));
+}
+
+void VersionUpdater::DownloadUpdates(platform::WeakRef<platform::Text> progress,
+                                     platform::WeakRef<platform::Image> progressImage) {
+    auto display = std::make_unique<ElementProgressDisplay>(std::move(progress), std::move(progressImage));
+    DownloadUpdates(display.get());
+    // Kept after the start, so that a download still running from before never sees it go.
+    elementDisplay_ = std::move(display);
+}
+
+void VersionUpdater::DownloadUpdates(ProgressDisplay* progress) {
+    Caller.Steps().Stop(downloadSequence_);
+    Caller.Steps().Stop(progressSequence_);
+    if (DownloadWWW) {
+        DownloadWWW->Abort();
+        DownloadWWW.reset();
+    }
+    Progress = progress;
+    StopCalled = false;
+    downloadSequence_ = Caller.Steps().Start(DownloadSequence(stopCount_));
+}
+
+void VersionUpdater::StopRequest() {
+    ResetProgress();
+    StopCalled = true;
+    ++stopCount_;
+    try {
+        if (www) {
+            www->Abort();
+        }
+    } catch (const std::exception& e) {
+        Log::Error(
+            Database::FormatLogLine(std::string("VersionUpdater - Stop request failed: ") + e.what(), &e));
+    }
+    StopDownloads();
+}
+
+void VersionUpdater::StopDownloads() {
+    ResetProgress();
+    StopCalled = true;
+    ++stopCount_;
+    try {
+        if (DownloadWWW) {
+            DownloadWWW->Abort();
+        }
+        Caller.Steps().Stop(progressSequence_);
+    } catch (const std::exception& e) {
+        Log::Error(
+            Database::FormatLogLine(std::string("VersionUpdater - Stop download failed: ") + e.what(), &e));
+    }
+}
+
+platform::Sequence VersionUpdater::CheckSequence(int stops) {
+    const std::string version = std::to_string(AppProject.VersionCode);
+    if (!Online()) {
+        if (AppProject.VersionCode <= 0) {
+            Log::Error("VersionUpdater error: no internet #" + std::to_string(AppProject.Id));
+            Deliver({"NO_INTERNET"});
+        } else {
+            Deliver({"OK", version});
+        }
+        co_return;
+    }
+    std::error_code ec;
+    std::string databasePath = ContentDatabase::GetPath(AppProject);
+    if (databasePath.empty() || !fs::exists(databasePath, ec)) {
+        Log::Info("VersionUpdater database not exists - update needed!");
+        Deliver({"UPDATE_NEEDED"});
+        co_return;
+    }
+    auto request = PostVersionForm("/api/checkversion");
+    www = request;
+    if (request) {
+        co_await platform::UntilDone(request);
+    }
+    if (Stopped(stops)) {
+        co_return;
+    }
+    FormResponse = request;
+    www.reset();
+    if (request && !request->HasError()) {
+        if (request->Text() == "1") {
+            Deliver({"UPDATE_NEEDED"});
+        } else {
+            Deliver({"OK", version});
+        }
+        co_return;
+    }
+    std::string error = request ? request->Error() : "no web request service";
+    Log::Error("VersionUpdater error: version check failed from v" + version + " with message: " + error);
+    if (AppProject.VersionCode <= 0) {
+        Deliver({"INTERNAL_ERROR", "API_VERSION_CHECK_WWW_ERROR"});
+    } else {
+        Deliver({"OK", version});
+    }
+}
+
+platform::Sequence VersionUpdater::ListSequence(int stops) {
+    UpdateRequestResult.reset();
+    auto request = PostVersionForm("/api/getupdate");
+    www = request;
+    if (request) {
+        co_await platform::UntilDone(request);
+    }
+    if (Stopped(stops)) {
+        co_return;
+    }
+    FormResponse = request;
+    www.reset();
+    // The error state is not looked at: a failed request has no list to decode.
+    std::string text =
+        CryptService::DecryptFromNum(CryptService::UpdateListSecret, request ? request->Text() : "");
+    if (Trim(text) == "[]") {
+        Deliver({"NO_CONTENT_TO_DOWNLOAD", "NO_CONTENT_TO_DOWNLOAD"});
+        co_return;
+    }
+    std::optional<VersionUpdateResult> parsed;
+    try {
+        parsed = VersionUpdateResult::FromJson(text);
+    } catch (const std::exception& e) {
+        Log::Error(Database::FormatLogLine(
+            std::string("VersionUdater - UpdateListRequester failed: ") + e.what(), &e));
+        UpdateRequestResult.reset();
+        Deliver({"INTERNAL_ERROR", "UPDATE_RESULT_IS_NULL"});
+        co_return;
+    }
+    if (!parsed || parsed->newVersion == 0) {
+        Deliver({"INTERNAL_ERROR", "UPDATE_RESULT_IS_NULL"});
+        co_return;
+    }
+    UpdateRequestResult = parsed;
+    NewVersionCode = parsed->newVersion;
+    Log::Info("VersionUpdater - update list: " + parsed->ToString());
+    Deliver({"REQUEST_MANUAL_DOWNLOAD_START", ProjectName(AppProject), UpdateSizeText(parsed->totalSize)});
+}
+
+platform::Sequence VersionUpdater::DownloadSequence(int stops) {
+    ResetProgress();
+    const std::vector<std::string> files =
+        UpdateRequestResult ? UpdateRequestResult->fileList : std::vector<std::string>{};
+    if (files.empty()) {
+        // DownloadUpdates has just cleared the stop, so an empty list always completes.
+        Deliver({"OK", std::to_string(NewVersionCode)});
+        co_return;
+    }
+    const std::string base = AppSettings::Instance().ServerUrl;
+    for (const std::string& entry : files) {
+        if (Stopped(stops)) {
+            break;
+        }
+        const std::string url = base + entry;
+        auto request = platform::Network::HasCurrent() ? platform::Network::Current().Get(url) : nullptr;
+        DownloadWWW = request;
+        if (!request || (request->IsDone() && request->HasError())) {
+            Log::Error("VersionUpdater - download of " + url +
+                       " could not start: " + (request ? request->Error() : "no web request service"));
+            Deliver({"INTERNAL_ERROR", "DOWNLOAD_UPDATES_WWW_ERROR"});
+            co_return;
+        }
+        auto download = std::make_shared<Download>();
+        download->Request = request;
+        Caller.Steps().Stop(progressSequence_);
+        progressSequence_ = Caller.Steps().Start(ProgressSequence(stops, download));
+        co_await platform::UntilDone(request);
+        if (Stopped(stops)) {
+            break;
+        }
+        if (request->HasError()) {
+            if (!download->ErrorDelivered) {
+                download->ErrorDelivered = true;
+                Log::Error("VersionUpdater - download of " + url + " failed: " + request->Error());
+                Deliver({"INTERNAL_ERROR", "DOWNLOAD_WWW_ERROR"});
+            }
+            co_return;
+        }
+        ProgressValue += static_cast<float>(request->BytesReceived());
+        if (auto failure = InstallArchive(url, request->TakeBody())) {
+            Deliver({"INTERNAL_ERROR", *failure});
+            co_return;
+        }
+    }
+    if (Stopped(stops)) {
+        Log::Info("VersionUpdater - DownloadUpdatesRequester STOPPED #1");
+        Deliver({"RESTORE_UI"});
+        co_return;
+    }
+    ShowProgress("100%", 1);
+    AppProject.VersionCode = NewVersionCode;
+    // The project record is shared with the edition's list, as the screens that keep an updater expect.
+    if (auto projects = AppSettings::Instance().ListOfProjects) {
+        for (auto& project : *projects) {
+            if (project.Id == AppProject.Id) {
+                project.VersionCode = NewVersionCode;
+            }
+        }
+    }
+    co_await platform::WaitSeconds(0.3);
+    Deliver({"OK", std::to_string(NewVersionCode)});
+}
+
+platform::Sequence VersionUpdater::ProgressSequence(int stops, std::shared_ptr<Download> download) {
+    while (!Stopped(stops) && DownloadWWW == download->Request) {
+        const platform::WebRequest& request = *download->Request;
+        if (request.IsDone()) {
+            if (request.HasError() && !download->ErrorDelivered) {
+                download->ErrorDelivered = true;
+                Log::Error("VersionUpdater - download of " + request.Url() + " failed: " + request.Error());
+                Deliver({"INTERNAL_ERROR", "DOWNLOAD_WWW_ERROR"});
+            }
+            co_return;
+        }
+        double total = UpdateRequestResult ? UpdateRequestResult->totalSize : 0;
+        double done = static_cast<double>(ProgressValue) + static_cast<double>(request.BytesReceived());
+        double percent = total > 0 ? std::nearbyint(done / total * 100) : 0;
+        ShowProgress(std::to_string(static_cast<long long>(percent)) + "%",
+                     static_cast<float>(percent / 100));
+        co_await platform::WaitSeconds(0.05);
+    }
+}
+
+std::string VersionUpdater::TemporaryArchiveName(const std::string& url) {
+    std::string name;
+    for (char c : url) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                     c == '_';
+        name += plain || (c == '.' && !name.empty() && name.back() != '.') ? c : '_';
+    }
+    if (name.size() > 120) {
+        name = name.substr(name.size() - 120);
+    }
+    return "update_" + name;
+}
+
+std::optional<std::string> VersionUpdater::InstallArchive(const std::string& url, std::string bytes) {
+    const fs::path cacheDir = platform::Platform::Current().GetPaths().CacheDir;
+    const fs::path temporary = cacheDir / TemporaryArchiveName(url);
+    std::error_code ec;
+    struct Remover {
+        const fs::path& File;
+        ~Remover() {
+            std::error_code ignored;
+            fs::remove(File, ignored);
+        }
+    } remover{temporary};
+
+    fs::create_directories(cacheDir, ec);
+    if (int error = WriteWhole(temporary, bytes)) {
+        Log::Error("VersionUpdater - writing " + temporary.string() + " failed: " + std::strerror(error));
+        return error == ENOSPC || error == EDQUOT ? NotEnoughSpace : ExtractError;
+    }
+    bytes = std::string();
+    try {
+        fs::create_directories(ProjectDir, ec);
+        std::uint64_t needed = 0;
+        {
+            platform::ZipReader reader(temporary);
+            for (std::int64_t i = 0; i < reader.EntryCount(); ++i) {
+                needed += reader.Entry(i).Size;
+            }
+        }
+        auto space = fs::space(ProjectDir, ec);
+        if (!ec && space.available < needed) {
+            Log::Error("VersionUpdater - " + std::to_string(needed) + " bytes needed for " + url + ", " +
+                       std::to_string(space.available) + " free in " + ProjectDir);
+            return NotEnoughSpace;
+        }
+        Archive::Decompress(temporary.string(), ProjectDir);
+    } catch (const std::exception& e) {
+        Log::Error(
+            Database::FormatLogLine("VersionUpdater - extracting " + url + " failed: " + e.what(), &e));
+        return IsNoSpace(e.what()) ? NotEnoughSpace : ExtractError;
+    }
+    return std::nullopt;
+}
+
+} // namespace guide

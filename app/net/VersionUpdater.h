@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/net/ElementProgressDisplay.h"
+#include "app/net/ProgressDisplay.h"
+#include "app/net/StepCaller.h"
+#include "app/net/VersionUpdateResult.h"
+#include "app/settings/ProjectData.h"
+#include "platform/core/Sequence.h"
+#include "platform/net/WebRequest.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace guide {
+
+// The client of the content server's update interface for one project: version check,
+// update list, download and extraction of the listed archives. Every outcome goes to the
+// caller's result handler as a list whose first element is the code ("UPDATE_NEEDED", "OK",
+// "NO_INTERNET", "NO_CONTENT_TO_DOWNLOAD", "REQUEST_MANUAL_DOWNLOAD_START", "INTERNAL_ERROR",
+// "RESTORE_UI"). The steps run on the caller's sequence host; the caller must outlive the updater.
+class VersionUpdater {
+public:
+    using Result = StepCaller::Result;
+
+    // Second elements of "INTERNAL_ERROR" for a downloaded archive that could not be installed.
+    static constexpr const char* NotEnoughSpace = "NOT_ENOUGH_SPACE";
+    static constexpr const char* ExtractError = "UPDATE_EXTRACT_ERROR";
+
+    explicit VersionUpdater(StepCaller& Caller);
+    ~VersionUpdater();
+    VersionUpdater(const VersionUpdater&) = delete;
+    VersionUpdater& operator=(const VersionUpdater&) = delete;
+
+    void Setup(const ProjectData& GetProject, const std::string& ResultHandler);
+    void VersionCheck();
+    void GetUpdateList();
+    // Writes the percentage and the fill into the screen's elements while the archives arrive.
+    void DownloadUpdates(platform::WeakRef<platform::Text> Progress,
+                         platform::WeakRef<platform::Image> ProgressImage);
+    // The same on any display (null for none); it must outlive the download.
+    void DownloadUpdates(ProgressDisplay* Progress);
+    // Abandon the running work. A stopped check or list ends without a result; a stopped
+    // download ends with "RESTORE_UI". A later call of VersionCheck, GetUpdateList or
+    // DownloadUpdates runs normally again.
+    void StopRequest();
+    void StopDownloads();
+
+    StepCaller& Caller;
+    ProjectData AppProject;
+    std::string ProjectDir;
+    std::shared_ptr<platform::WebRequest> FormResponse;
+    std::shared_ptr<platform::WebRequest> www;
+    std::string VersionResultHandler;
+    std::optional<VersionUpdateResult> UpdateRequestResult;
+    ProgressDisplay* Progress = nullptr;
+    float ProgressValue = 0;
+    std::shared_ptr<platform::WebRequest> DownloadWWW;
+    bool StopCalled = false;
+    int NewVersionCode = 0;
+
+    // The cache file a downloaded archive is written to before extraction: a plain name made from its
+    // address.
+    static std::string TemporaryArchiveName(const std::string& url);
+
+private:
+    struct Download;
+
+    platform::Sequence CheckSequence(int stops);
+    platform::Sequence ListSequence(int stops);
+    platform::Sequence DownloadSequence(int stops);
+    platform::Sequence ProgressSequence(int stops, std::shared_ptr<Download> download);
+
+    bool Stopped(int stops) const { return StopCalled || stops != stopCount_; }
+    void Deliver(const Result& result);
+    void ShowProgress(const std::string& text, float fill);
+    void ResetProgress();
+    std::shared_ptr<platform::WebRequest> PostVersionForm(const std::string& path);
+    // Writes and extracts one archive; the second element of the failure result, if any.
+    std::optional<std::string> InstallArchive(const std::string& url, std::string bytes);
+    void StartForm(platform::Sequence sequence);
+
+    std::unique_ptr<ElementProgressDisplay> elementDisplay_;
+    int stopCount_ = 0;
+    platform::SequenceHandle formSequence_;
+    platform::SequenceHandle downloadSequence_;
+    platform::SequenceHandle progressSequence_;
+};
+
+} // namespace guide

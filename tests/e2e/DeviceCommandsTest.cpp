@@ -1,0 +1,125 @@
+#include "app/net/DeviceCommands.h"
+#include "app/data/Database.h"
+#include "app/settings/AppSettings.h"
+#include "app/settings/SiteSettings.h"
+#include "platform/core/Platform.h"
+#include "platform/net/Network.h"
+#include "platform/net/SimReachability.h"
+#include "tests/e2e/GuideServerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The device-side commands on a desktop platform of real time, as the content tool runs them.
+class DeviceCommandsTest : public ::testing::Test {
+protected:
+    static constexpr const char* AppId = "hu.tarvesta.velmorinov";
+    static constexpr const char* Password = "00112233445566778899aabbccddeeff";
+
+    GuideServerProcess server;
+    TempDir device;
+    std::unique_ptr<platform::Platform> platform;
+    std::unique_ptr<platform::Network> net;
+
+    void Begin() {
+        server.AddUser("VelmorinMonasteryGuideAccountUsr", "velmorin", Password);
+        server.AddArchive("velmorin", 2, "a.zip", {{"database.db", "content v2"}});
+        server.AddArchive("velmorin", 3, "b.zip", {{"media/", ""}, {"media/b.bin", RandomBytes(300000, 9)}});
+        server.Start();
+        platform::Platform::Config config;
+        config.Paths.DataDir = device / "data";
+        config.Paths.CacheDir = device / "cache";
+        config.Paths.AssetsDir = device / "assets"; // no packaged content: the update brings everything
+        config.Paths.CreateWritable();
+        config.Device = platform::DeviceInfo::Desktop(AppId, "1.0.0");
+        platform = std::make_unique<platform::Platform>(std::move(config));
+        net = std::make_unique<platform::Network>(*platform, std::make_unique<platform::SimReachability>());
+        guide::SiteSettings settings;
+        settings.ServerUrl = server.BaseUrl();
+        settings.RunningAppId = AppId;
+        settings.Editions[AppId].ApiPass = Password;
+        guide::SiteSettings::Set(settings);
+        guide::AppSettings::Reset();
+    }
+
+    ~DeviceCommandsTest() override {
+        net.reset();
+        guide::AppSettings::Reset();
+        guide::SiteSettings::Set(guide::SiteSettings{});
+        platform.reset();
+    }
+
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    int StoredVersion() const {
+        platform::Preferences stored(platform->Prefs().File());
+        return stored.GetInt("VersionCode.velmorinov1", -1);
+    }
+};
+
+} // namespace
+
+TEST_F(DeviceCommandsTest, UpdateDownloadsEveryArchiveAndRecordsTheVersion) {
+    Begin();
+    std::ostringstream out;
+    std::istringstream noInput;
+    EXPECT_EQ(guide::RunUpdateCommand({.AssumeYes = true}, out, noInput), 0) << out.str();
+    auto lines = Lines(out.str());
+    ASSERT_GE(lines.size(), 4u) << out.str();
+    EXPECT_EQ(lines.front(), "UPDATE_NEEDED");
+    EXPECT_TRUE(lines[1].starts_with("REQUEST_MANUAL_DOWNLOAD_START ")) << lines[1];
+    EXPECT_TRUE(lines[1].ends_with(" 1")) << lines[1];
+    EXPECT_EQ(lines[lines.size() - 2], "PROGRESS 100%");
+    EXPECT_EQ(lines.back(), "OK 3");
+    EXPECT_EQ(StoredVersion(), 3);
+    EXPECT_EQ(fs::file_size(device / "data" / "1" / "media" / "b.bin"), 300000u);
+}
+
+TEST_F(DeviceCommandsTest, DecliningTheDownloadChangesNothing) {
+    Begin();
+    std::ostringstream out;
+    std::istringstream answer("n\n");
+    EXPECT_EQ(guide::RunUpdateCommand({}, out, answer), 0);
+    auto lines = Lines(out.str());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "DECLINED");
+    EXPECT_EQ(StoredVersion(), -1);
+    EXPECT_FALSE(fs::exists(device / "data" / "1" / "database.db"));
+}
+
+TEST_F(DeviceCommandsTest, SendStatsReportsWhatWasSentAndWhatIsLeft) {
+    Begin();
+    platform->Prefs().SetInt("StatCollectEnabled", 1);
+    {
+        guide::Database db("chronalis.db");
+        db.EndStat(db.StartStat("POI", 5, 1, 0, 0, 0, 0));
+        db.EndStat(db.StartStat("CATEGORY", 3, 1, 0, 0, 0, 0));
+    }
+    server.AddFault(R"({"path":"/api/savestat","kind":"status","status":503,"times":1})");
+    std::ostringstream failed;
+    EXPECT_EQ(guide::RunSendStatsCommand(failed), 1);
+    EXPECT_EQ(Lines(failed.str()), (std::vector<std::string>{"SENT 0", "UNSENT 2"}));
+
+    std::ostringstream sent;
+    EXPECT_EQ(guide::RunSendStatsCommand(sent), 0);
+    EXPECT_EQ(Lines(sent.str()), (std::vector<std::string>{"SENT 2", "UNSENT 0"}));
+    EXPECT_EQ(server.StoredUploads(), 1);
+
+    platform->Prefs().SetInt("StatCollectEnabled", 0);
+    std::ostringstream off;
+    EXPECT_EQ(guide::RunSendStatsCommand(off), 0);
+    EXPECT_EQ(Lines(off.str()), (std::vector<std::string>{"CONSENT_OFF", "SENT 0", "UNSENT 0"}));
+}

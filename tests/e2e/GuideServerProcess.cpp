@@ -1,0 +1,247 @@
+#include "tests/e2e/GuideServerProcess.h"
+
+#include "platform/storage/ZipWriter.h"
+
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int RunAndWait(const std::vector<std::string>& args, const std::string& input) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    std::vector<char*> argv;
+    for (const auto& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[0]);
+    if (rc != 0) {
+        close(pipeFds[1]);
+        throw std::runtime_error("cannot start " + args[0]);
+    }
+    [[maybe_unused]] ssize_t written = write(pipeFds[1], input.data(), input.size());
+    close(pipeFds[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+size_t Collect(char* data, size_t size, size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+} // namespace
+
+std::string RandomBytes(std::size_t size, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (auto& b : bytes) {
+        b = static_cast<char>(random() & 0xFF);
+    }
+    return bytes;
+}
+
+fs::path GuideServerProcess::Program() {
+    return fs::path(GUIDE_BIN_DIR) / "guide-server";
+}
+
+GuideServerProcess::GuideServerProcess() {
+    fs::create_directories(root_.Path() / "projects");
+}
+
+GuideServerProcess::~GuideServerProcess() {
+    Stop();
+}
+
+void GuideServerProcess::AddUser(const std::string& user, const std::string& project,
+                                 const std::string& password) {
+    int rc = RunAndWait({Program().string(), "add-user", "--users", (root_.Path() / "users").string(),
+                         "--user", user, "--project", project},
+                        password + "\n");
+    if (rc != 0) {
+        throw std::runtime_error("guide-server add-user failed");
+    }
+}
+
+fs::path GuideServerProcess::AddArchive(const std::string& project, int version, const std::string& name,
+                                        const std::vector<std::pair<std::string, std::string>>& entries) {
+    fs::path dir = root_.Path() / "projects" / project / std::to_string(version);
+    fs::create_directories(dir);
+    platform::ZipWriter zip(dir / name);
+    for (const auto& [entry, content] : entries) {
+        if (!entry.empty() && entry.back() == '/') {
+            zip.AddDirectory(entry.substr(0, entry.size() - 1));
+        } else {
+            zip.AddFile(entry, std::vector<std::uint8_t>(content.begin(), content.end()),
+                        platform::ZipCompression::Store);
+        }
+    }
+    zip.Close();
+    return dir / name;
+}
+
+fs::path GuideServerProcess::AddRawFile(const std::string& project, int version, const std::string& name,
+                                        const std::string& bytes) {
+    fs::path dir = root_.Path() / "projects" / project / std::to_string(version);
+    fs::create_directories(dir);
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+    return dir / name;
+}
+
+void GuideServerProcess::Start(bool accessLog) {
+    fs::path portFile = root_.Path() / "port";
+    std::vector<std::string> args = {Program().string(),    "serve",           "--root",
+                                     root_.Path().string(), "--port",          "0",
+                                     "--port-file",         portFile.string(), "--enable-faults"};
+    if (!accessLog) {
+        args.push_back("--quiet");
+    }
+    const std::string logFile = AccessLog().string();
+    std::vector<char*> argv;
+    for (const auto& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ < 0) {
+        throw std::runtime_error("cannot start " + args[0]);
+    }
+    if (pid_ == 0) {
+        // The server ends with the test process, also when a test crashes.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(1);
+        }
+        int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, 1);
+        if (accessLog) {
+            dup2(open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    for (int i = 0; i < 1000 && port_ == 0; ++i) {
+        std::ifstream in(portFile);
+        if (!(in >> port_)) {
+            port_ = 0;
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                throw std::runtime_error("guide-server ended at start");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    if (port_ == 0) {
+        throw std::runtime_error("guide-server did not start listening");
+    }
+}
+
+void GuideServerProcess::Stop() {
+    if (pid_ <= 0) {
+        return;
+    }
+    kill(pid_, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 500; ++i) {
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
+GuideServerProcess::Answer GuideServerProcess::Send(const std::string& method, const std::string& path,
+                                                    const std::string& body,
+                                                    const std::vector<std::string>& headers) {
+    // A client apart from the code under test.
+    CURL* curl = curl_easy_init();
+    Answer answer;
+    std::string url = BaseUrl() + path;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.Body);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+    if (!body.empty() || method == "POST") {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    }
+    curl_slist* list = nullptr;
+    for (const auto& header : headers) {
+        list = curl_slist_append(list, header.c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+    if (curl_easy_perform(curl) == CURLE_OK) {
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.Status);
+    }
+    curl_slist_free_all(list);
+    curl_easy_cleanup(curl);
+    return answer;
+}
+
+std::string GuideServerProcess::Request(const std::string& method, const std::string& path,
+                                        const std::string& body) {
+    Answer answer = Send(method, path, body);
+    if (answer.Status != 200) {
+        throw std::runtime_error("control request " + path + " failed: " + answer.Body);
+    }
+    return answer.Body;
+}
+
+void GuideServerProcess::AddFault(const std::string& json) {
+    Request("POST", "/control/faults", json);
+}
+
+std::string GuideServerProcess::Get(const std::string& path) {
+    return Request("GET", path, "");
+}
+
+std::vector<std::string> GuideServerProcess::ReceivedTargets() {
+    std::vector<std::string> targets;
+    for (const auto& entry : nlohmann::json::parse(Get("/control/log"))) {
+        targets.push_back(entry.at("target").get<std::string>());
+    }
+    return targets;
+}
+
+int GuideServerProcess::StoredUploads() {
+    return static_cast<int>(nlohmann::json::parse(Get("/control/stats")).size());
+}
+
+} // namespace testing_support

@@ -1,0 +1,184 @@
+#include "app/net/StatPusher.h"
+#include "app/data/Database.h"
+#include "app/settings/AppSettings.h"
+#include "platform/core/Log.h"
+#include "tests/e2e/ServerTest.h"
+
+#include <nlohmann/json.hpp>
+
+using namespace testing_support;
+using guide::Database;
+using guide::StatPusher;
+using nlohmann::json;
+
+namespace {
+
+class StatPusherTest : public ServerTest {
+protected:
+    std::unique_ptr<guide::OwnedStepCaller> host;
+    std::unique_ptr<Database> db;
+
+    void Begin(const std::string& apiPass = Password) {
+        StartServerAndDevice(apiPass);
+        auto& prefs = sim->Instance->Prefs();
+        prefs.SetInt("StatCollectEnabled", 1);
+        // The packaged content counts as installed, so that listing the projects installs nothing.
+        prefs.SetInt("VersionCode" + guide::AppSettings::GetAppID(true) + "1", 0);
+        std::filesystem::create_directories(ProjectDir());
+        host = std::make_unique<guide::OwnedStepCaller>();
+        db = std::make_unique<Database>("chronalis.db");
+    }
+
+    ~StatPusherTest() override {
+        host.reset();
+        db.reset();
+    }
+
+    int View(const std::string& module, int viewedId, int projectId = 1) {
+        int id = db->StartStat(module, viewedId, projectId, 4, 0, 1, 0);
+        db->EndStat(id);
+        return id;
+    }
+
+    // One upload, as the shell starts it: the pusher is dropped at once.
+    void Push() {
+        StatPusher().Run(host->Steps());
+        ASSERT_TRUE(RunUntil([this] { return host->Steps().RunningCount() == 0; }));
+    }
+
+    size_t Unsent() { return db->GetUnsentStats().size(); }
+    json Uploads() { return json::parse(server.Get("/control/stats")); }
+    int SavestatRequests() {
+        auto targets = server.ReceivedTargets();
+        return static_cast<int>(std::count(targets.begin(), targets.end(), "/api/savestat"));
+    }
+};
+
+} // namespace
+
+TEST_F(StatPusherTest, AcceptedUploadMarksTheUnsentRowsAndNothingIsSentTwice) {
+    Begin();
+    View("POI", 5);
+    View("CATEGORY", 2);
+    View("POI", 0);
+    Push();
+    auto uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0]["user"], User);
+    EXPECT_EQ(uploads[0]["device"], "sim-device-0001I");
+    ASSERT_EQ(uploads[0]["lines"].size(), 2u) << "the row without a viewed item is not sent";
+    EXPECT_EQ(uploads[0]["lines"][0][0], "POI");
+    EXPECT_EQ(uploads[0]["lines"][0][1], 5);
+    EXPECT_EQ(uploads[0]["lines"][0][6], 1) << "opened by number";
+    EXPECT_EQ(uploads[0]["lines"][0][9], 4) << "project version";
+    EXPECT_EQ(uploads[0]["lines"][1][0], "CATEGORY");
+    EXPECT_EQ(Unsent(), 0u) << "every unsent row is marked, the skipped one too";
+
+    Push();
+    EXPECT_EQ(SavestatRequests(), 1) << "nothing left to send";
+
+    sim->Instance->Device().Kind = platform::PlatformKind::Android;
+    View("POI", 6);
+    Push();
+    uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[1]["device"], "sim-device-0001A");
+    ASSERT_EQ(uploads[1]["lines"].size(), 1u);
+    EXPECT_EQ(uploads[1]["lines"][0][1], 6);
+}
+
+TEST_F(StatPusherTest, RefusalsAndFailuresKeepTheRowsForTheNextUpload) {
+    Begin();
+    View("POI", 5);
+    View("POI", 7);
+    struct Case {
+        std::string Fault;
+        std::string Logged;
+    };
+    std::vector<Case> cases = {
+        {R"({"path":"/api/savestat","kind":"answer","text":"ok","times":1})", "StatPusher WWW error: ok"},
+        {R"({"path":"/api/savestat","kind":"answer","text":"","times":1})", "StatPusher WWW error: "},
+        {R"({"path":"/api/savestat","kind":"status","status":500,"times":1})",
+         "StatPusher WWW error! Code:500, Network error: False, HTTP error: True, Message: HTTP/1.1 500"},
+        {R"({"path":"/api/savestat","kind":"drop","times":1})",
+         "StatPusher WWW error! Code:200, Network error: True, HTTP error: False, Message: "},
+    };
+    for (const auto& c : cases) {
+        server.AddFault(c.Fault);
+        platform::LogCapture log;
+        Push();
+        EXPECT_TRUE(log.Contains(platform::LogLevel::Error, c.Logged)) << c.Fault << "\n" << log.All();
+        EXPECT_EQ(Unsent(), 2u) << c.Fault;
+    }
+    EXPECT_EQ(Uploads().size(), 1u)
+        << "the dropped answer's upload was stored; the rows stay unsent all the same";
+    Push();
+    EXPECT_EQ(Unsent(), 0u);
+    EXPECT_EQ(Uploads().size(), 2u);
+}
+
+TEST_F(StatPusherTest, AServerThatDoesNotAnswerWithinTenSecondsIsANetworkError) {
+    Begin();
+    View("POI", 5);
+    server.AddFault(R"({"path":"/api/savestat","kind":"no-answer","times":1})");
+    platform::LogCapture log;
+    StatPusher().Run(host->Steps());
+    RunUntil([this] { return SavestatRequests() == 1; });
+    sim->RunSeconds(9);
+    EXPECT_EQ(host->Steps().RunningCount(), 1u) << "still waiting before the limit";
+    sim->RunSeconds(1.5);
+    EXPECT_EQ(host->Steps().RunningCount(), 0u);
+    EXPECT_TRUE(log.Contains(
+        "StatPusher WWW error! Code:0, Network error: True, HTTP error: False, Message: Request timeout"));
+    EXPECT_EQ(Unsent(), 1u);
+    Push();
+    EXPECT_EQ(Unsent(), 0u);
+}
+
+TEST_F(StatPusherTest, TheServerRefusesAWrongPassword) {
+    Begin("ffffffffffffffffffffffffffffffff");
+    View("POI", 5);
+    platform::LogCapture log;
+    Push();
+    EXPECT_TRUE(log.Contains("StatPusher WWW error! Code:401, Network error: False, HTTP error: True"));
+    EXPECT_EQ(Unsent(), 1u);
+    EXPECT_TRUE(Uploads().empty());
+}
+
+TEST_F(StatPusherTest, NothingIsSentWithoutConsentOrWithoutNetwork) {
+    Begin();
+    View("POI", 5);
+    sim->Instance->Prefs().SetInt("StatCollectEnabled", 0);
+    Push();
+    reachability->Set(platform::NetworkState::Offline);
+    sim->Instance->Prefs().SetInt("StatCollectEnabled", 1);
+    platform::LogCapture log;
+    Push();
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "StatPusher error: No internet!"));
+    EXPECT_EQ(SavestatRequests(), 0);
+    EXPECT_EQ(Unsent(), 1u);
+}
+
+TEST_F(StatPusherTest, RowsWithoutAProject) {
+    Begin();
+    View("POI", 0);
+    View("CATEGORY", 0);
+    platform::LogCapture log;
+    Push();
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error,
+                             "StatPusher error: can not get any project to send the statistics."));
+    EXPECT_EQ(SavestatRequests(), 0);
+    EXPECT_EQ(Unsent(), 2u);
+
+    // A row of a project that is not active goes through the project lookup's failure handling;
+    // the next row's project then carries the upload.
+    View("POI", 8, 99);
+    View("POI", 9, 1);
+    Push();
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "Database / GetProject failed with #99"));
+    EXPECT_TRUE(sim->Instance->QuitRequested());
+    auto uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0]["lines"].size(), 2u);
+    EXPECT_EQ(Unsent(), 0u);
+}

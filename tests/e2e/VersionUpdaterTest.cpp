@@ -1,0 +1,411 @@
+#include "app/net/VersionUpdater.h"
+#include "app/net/CryptService.h"
+#include "app/net/VersionUpdateResult.h"
+#include "app/settings/AppSettings.h"
+#include "platform/core/Log.h"
+#include "platform/storage/ZipWriter.h"
+#include "tests/e2e/ServerTest.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sched.h>
+#include <sstream>
+#include <sys/mount.h>
+
+using namespace testing_support;
+using guide::CryptService;
+using guide::VersionUpdater;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Encoded(const std::string& text) {
+    return CryptService::EncryptToNum(CryptService::UpdateListSecret, text);
+}
+
+std::string Fault(const std::string& path, const std::string& kind,
+                  nlohmann::json extra = nlohmann::json::object()) {
+    extra["path"] = path;
+    extra["kind"] = kind;
+    return extra.dump();
+}
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+struct RecordedProgress : guide::ProgressDisplay {
+    std::vector<std::string> Texts;
+    float Fill = -1;
+    void SetText(const std::string& text) override { Texts.push_back(text); }
+    void SetFill(float amount) override { Fill = amount; }
+};
+
+// Runs check, list and download as the update window does, and records every result.
+class VersionUpdaterTest : public ServerTest {
+protected:
+    std::unique_ptr<RecordingCaller> caller;
+    std::unique_ptr<VersionUpdater> updater;
+    RecordedProgress progress;
+
+    // The caller's sequence host belongs to the device's platform, so it comes after it.
+    void Begin(const std::string& apiPass = Password) {
+        StartServerAndDevice(apiPass);
+        caller = std::make_unique<RecordingCaller>();
+    }
+
+    void MakeUpdater(int versionCode, bool download = true) {
+        updater = std::make_unique<VersionUpdater>(*caller);
+        caller->Then = [this, download](const guide::StepCaller::Result& result) {
+            if (result[0] == "UPDATE_NEEDED") {
+                updater->GetUpdateList();
+            } else if (result[0] == "REQUEST_MANUAL_DOWNLOAD_START" && download) {
+                updater->DownloadUpdates(&progress);
+            }
+        };
+        updater->Setup(Project(versionCode), "VUSAction");
+    }
+
+    std::vector<std::string> Codes() const {
+        std::vector<std::string> lines;
+        for (const auto& result : caller->Results) {
+            lines.push_back(Joined(result));
+        }
+        return lines;
+    }
+
+    bool Finished() const {
+        if (caller->Results.empty()) {
+            return false;
+        }
+        const std::string& code = caller->Results.back()[0];
+        return code != "UPDATE_NEEDED" && code != "REQUEST_MANUAL_DOWNLOAD_START";
+    }
+
+    // Version check through to the end, as far as the answers lead.
+    std::vector<std::string> RunFromCheck(int versionCode) {
+        caller->Results.clear();
+        MakeUpdater(versionCode);
+        updater->VersionCheck();
+        EXPECT_TRUE(RunUntil([this] { return Finished(); }));
+        return Codes();
+    }
+
+    std::vector<std::string> RunFromList(int versionCode) {
+        caller->Results.clear();
+        MakeUpdater(versionCode);
+        updater->GetUpdateList();
+        EXPECT_TRUE(RunUntil([this] { return Finished(); }));
+        return Codes();
+    }
+};
+
+using Lines = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(VersionUpdaterTest, OfflineDevicesAnswerWithoutAskingTheServer) {
+    Begin();
+    reachability->Set(platform::NetworkState::Offline);
+    platform::LogCapture log;
+    EXPECT_EQ(RunFromCheck(0), Lines{"NO_INTERNET"});
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "VersionUpdater error: no internet #1"));
+    EXPECT_EQ(RunFromCheck(18), Lines{"OK 18"});
+    EXPECT_TRUE(server.ReceivedTargets().empty());
+}
+
+TEST_F(VersionUpdaterTest, MissingContentDatabaseNeedsAnUpdateWithoutACheck) {
+    Begin();
+    platform::LogCapture log;
+    MakeUpdater(18, false);
+    updater->VersionCheck();
+    ASSERT_EQ(Codes().size(), 1u) << "the result comes at once";
+    EXPECT_EQ(Codes()[0], "UPDATE_NEEDED");
+    EXPECT_TRUE(log.Contains("VersionUpdater database not exists - update needed!"));
+    ASSERT_TRUE(RunUntil([this] { return caller->Results.size() == 2; }));
+    EXPECT_EQ(server.ReceivedTargets(), Lines{"/api/getupdate"}) << "only the list the handler asked for";
+}
+
+TEST_F(VersionUpdaterTest, CheckAnswersAndCheckFailures) {
+    server.AddArchive(ServerProject, 3, "a.zip", {{"a.txt", "a"}});
+    Begin();
+    PlaceContentDatabase();
+    struct Case {
+        int Version;
+        std::string Fault;
+        std::string Expected;
+    };
+    std::vector<Case> cases = {
+        {3, "", "OK 3"},
+        {2, "", "UPDATE_NEEDED"},
+        {2, Fault("/api/checkversion", "answer", {{"text", "1\n"}, {"times", 1}}), "OK 2"},
+        {2, Fault("/api/checkversion", "answer", {{"text", "yes"}, {"times", 1}}), "OK 2"},
+        {0, Fault("/api/checkversion", "status", {{"status", 500}, {"times", 1}}),
+         "INTERNAL_ERROR API_VERSION_CHECK_WWW_ERROR"},
+        {5, Fault("/api/checkversion", "status", {{"status", 500}, {"times", 1}}), "OK 5"},
+        {0, Fault("/api/checkversion", "garbage", {{"times", 1}}),
+         "INTERNAL_ERROR API_VERSION_CHECK_WWW_ERROR"},
+    };
+    for (const auto& c : cases) {
+        if (!c.Fault.empty()) {
+            server.AddFault(c.Fault);
+        }
+        platform::LogCapture log;
+        caller->Results.clear();
+        MakeUpdater(c.Version, false);
+        updater->VersionCheck();
+        ASSERT_TRUE(RunUntil([this] { return !caller->Results.empty(); })) << c.Fault;
+        EXPECT_EQ(Codes(), Lines{c.Expected}) << c.Fault;
+        if (c.Fault.find("status") != std::string::npos || c.Fault.find("garbage") != std::string::npos) {
+            EXPECT_TRUE(log.Contains("VersionUpdater error: version check failed from v" +
+                                     std::to_string(c.Version) + " with message: "))
+                << c.Fault;
+        }
+    }
+}
+
+TEST_F(VersionUpdaterTest, TheServerRefusesAWrongPassword) {
+    server.AddArchive(ServerProject, 3, "a.zip", {{"a.txt", "a"}});
+    Begin("ffffffffffffffffffffffffffffffff");
+    PlaceContentDatabase();
+    EXPECT_EQ(RunFromCheck(0), (Lines{"INTERNAL_ERROR API_VERSION_CHECK_WWW_ERROR"}));
+    EXPECT_EQ(RunFromList(0), (Lines{"INTERNAL_ERROR UPDATE_RESULT_IS_NULL"}));
+    auto log = nlohmann::json::parse(server.Get("/control/log"));
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0]["status"], 401);
+    EXPECT_EQ(log[1]["status"], 401);
+    EXPECT_FALSE(fs::exists(ProjectDir() / "a.txt"));
+}
+
+TEST_F(VersionUpdaterTest, FullUpdateOfSeveralArchivesWithProgress) {
+    auto a =
+        server.AddArchive(ServerProject, 2, "a.zip",
+                          {{"media/", ""}, {"media/one.bin", RandomBytes(600000, 1)}, {"database.db", "v2"}});
+    auto b = server.AddArchive(ServerProject, 2, "b.zip", {{"media/two.bin", RandomBytes(900000, 2)}});
+    auto c =
+        server.AddArchive(ServerProject, 3, "c.zip", {{"database.db", "v3"}, {"media/one.bin", "replaced"}});
+    Begin();
+    server.AddFault(Fault("/files/velmorin/2/b.zip", "trickle", {{"bytes", 65536}, {"ms", 15}}));
+    fs::create_directories(ProjectDir());
+    std::ofstream(ProjectDir() / "kept.txt") << "from the packaged content";
+
+    double total = static_cast<double>(fs::file_size(a) + fs::file_size(b) + fs::file_size(c));
+    EXPECT_EQ(RunFromCheck(0),
+              (Lines{"UPDATE_NEEDED",
+                     "REQUEST_MANUAL_DOWNLOAD_START Monastery of Velmorin " + guide::UpdateSizeText(total),
+                     "OK 3"}));
+    EXPECT_EQ(ReadFile(ProjectDir() / "database.db"), "v3");
+    EXPECT_EQ(ReadFile(ProjectDir() / "media/one.bin"), "replaced");
+    EXPECT_EQ(fs::file_size(ProjectDir() / "media/two.bin"), 900000u);
+    EXPECT_EQ(ReadFile(ProjectDir() / "kept.txt"), "from the packaged content");
+
+    ASSERT_FALSE(progress.Texts.empty());
+    EXPECT_EQ(progress.Texts.back(), "100%");
+    EXPECT_EQ(progress.Fill, 1.0f);
+    int last = -1;
+    bool between = false;
+    for (const auto& text : progress.Texts) {
+        if (text.empty()) {
+            continue;
+        }
+        int percent = std::stoi(text);
+        EXPECT_GE(percent, last) << text;
+        between = between || (percent > 0 && percent < 100);
+        last = percent;
+    }
+    EXPECT_TRUE(between) << "progress shown while the archives arrive";
+    EXPECT_EQ(updater->AppProject.VersionCode, 3);
+    EXPECT_EQ(guide::AppSettings::Instance().ListOfProjects->front().VersionCode, 3);
+    EXPECT_TRUE(fs::is_empty(sim->Instance->GetPaths().CacheDir)) << "temporary archives are removed";
+    EXPECT_EQ(server.ReceivedTargets(), (Lines{"/api/getupdate", "/files/velmorin/2/a.zip",
+                                               "/files/velmorin/2/b.zip", "/files/velmorin/3/c.zip"}));
+
+    // The project record now carries the new version, so the next check finds nothing new.
+    caller->Results.clear();
+    updater->VersionCheck();
+    ASSERT_TRUE(RunUntil([this] { return !caller->Results.empty(); }));
+    EXPECT_EQ(Codes(), Lines{"OK 3"});
+}
+
+TEST_F(VersionUpdaterTest, StopDuringTheSecondOfThreeDownloads) {
+    server.AddArchive(ServerProject, 2, "a.zip", {{"a.txt", "a"}});
+    server.AddArchive(ServerProject, 3, "b.zip", {{"b.bin", RandomBytes(1000000, 3)}});
+    server.AddArchive(ServerProject, 4, "c.zip", {{"c.txt", "c"}});
+    Begin();
+    server.AddFault(
+        Fault("/files/velmorin/3/b.zip", "trickle", {{"bytes", 16384}, {"ms", 20}, {"times", 1}}));
+    platform::LogCapture log;
+    MakeUpdater(1);
+    updater->GetUpdateList();
+    ASSERT_TRUE(RunUntil([this] {
+        return updater->DownloadWWW && updater->DownloadWWW->Url().ends_with("/b.zip") &&
+               updater->DownloadWWW->BytesReceived() > 0;
+    }));
+    updater->StopRequest();
+    updater->StopDownloads();
+    ASSERT_TRUE(RunUntil([this] { return Finished(); }));
+    sim->RunSeconds(1);
+
+    EXPECT_EQ(Codes(), (Lines{"REQUEST_MANUAL_DOWNLOAD_START Monastery of Velmorin 1", "RESTORE_UI"}));
+    EXPECT_TRUE(log.Contains("VersionUpdater - DownloadUpdatesRequester STOPPED #1"));
+    EXPECT_TRUE(fs::exists(ProjectDir() / "a.txt"));
+    EXPECT_FALSE(fs::exists(ProjectDir() / "b.bin"));
+    EXPECT_FALSE(fs::exists(ProjectDir() / "c.txt"));
+    EXPECT_EQ(updater->AppProject.VersionCode, 1);
+    EXPECT_EQ(progress.Texts.back(), "");
+    EXPECT_EQ(progress.Fill, 0.0f);
+
+    // A stop ends that run only: the same updater downloads again afterwards.
+    caller->Results.clear();
+    updater->GetUpdateList();
+    ASSERT_TRUE(RunUntil([this] { return Finished(); }));
+    EXPECT_EQ(Codes(), (Lines{"REQUEST_MANUAL_DOWNLOAD_START Monastery of Velmorin 1", "OK 4"}));
+    EXPECT_TRUE(fs::exists(ProjectDir() / "b.bin"));
+    EXPECT_TRUE(fs::exists(ProjectDir() / "c.txt"));
+}
+
+TEST_F(VersionUpdaterTest, BrokenArchivesEndTheUpdateAndKeepEarlierFiles) {
+    const fs::path escapeTarget = "/tmp/evil.txt";
+    const bool escapeTargetExisted = fs::exists(escapeTarget);
+    server.AddArchive(ServerProject, 2, "a.zip", {{"first.txt", "first"}});
+    server.AddRawFile(ServerProject, 3, "corrupt.zip", "PK\x03\x04 this is not a zip archive at all");
+    Begin();
+    platform::LogCapture log;
+    EXPECT_EQ(RunFromList(1), (Lines{"REQUEST_MANUAL_DOWNLOAD_START Monastery of Velmorin 1",
+                                     "INTERNAL_ERROR UPDATE_EXTRACT_ERROR"}));
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "VersionUpdater - extracting "));
+    EXPECT_EQ(ReadFile(ProjectDir() / "first.txt"), "first");
+    EXPECT_EQ(updater->AppProject.VersionCode, 1);
+    EXPECT_TRUE(fs::is_empty(sim->Instance->GetPaths().CacheDir));
+
+    fs::remove(server.Root() / "projects" / ServerProject / "3" / "corrupt.zip");
+    fs::copy_file(fs::path(GUIDE_FIXTURES_DIR) / "hostile-archives" / "snyk-zip-slip.zip",
+                  server.Root() / "projects" / ServerProject / "3" / "slip.zip");
+    EXPECT_EQ(RunFromList(2), (Lines{"REQUEST_MANUAL_DOWNLOAD_START Monastery of Velmorin 1",
+                                     "INTERNAL_ERROR UPDATE_EXTRACT_ERROR"}));
+    EXPECT_TRUE(log.Contains("Trying to extract file outside of destination directory."));
+    if (!escapeTargetExisted) {
+        EXPECT_FALSE(fs::exists(escapeTarget));
+    }
+    EXPECT_EQ(updater->AppProject.VersionCode, 2);
+}
+
+TEST_F(VersionUpdaterTest, EmptyListsAndListsThatDoNotDecode) {
+    server.AddArchive(ServerProject, 3, "a.zip", {{"a.txt", "a"}});
+    Begin();
+    struct Case {
+        int Version;
+        std::string Answer; // of the list request; the server's own when empty
+        std::string Expected;
+        std::string Logged;
+    };
+    const std::string empty = "NO_CONTENT_TO_DOWNLOAD NO_CONTENT_TO_DOWNLOAD";
+    const std::string null = "INTERNAL_ERROR UPDATE_RESULT_IS_NULL";
+    std::vector<Case> cases = {
+        {3, "", empty, ""},
+        {0, Encoded(" [] \n"), empty, ""},
+        {0, "%%% not Base64 %%%", null, "CryptService.DecryptFromNum: "},
+        {0, Encoded(R"({"newVersion":0,"fileList":["/files/velmorin/3/a.zip"],"totalSize":10})"), null, ""},
+        {0, Encoded("null"), null, ""},
+        {0, Encoded(R"({"newVersion":7,"fileList":[)"), null, "VersionUdater - UpdateListRequester failed: "},
+        {0, Encoded(R"({"newVersion":"7"})"), null, "VersionUdater - UpdateListRequester failed: "},
+    };
+    for (const auto& c : cases) {
+        if (!c.Answer.empty()) {
+            server.AddFault(Fault("/api/getupdate", "answer", {{"text", c.Answer}, {"times", 1}}));
+        }
+        platform::LogCapture log;
+        EXPECT_EQ(RunFromList(c.Version), Lines{c.Expected}) << c.Answer;
+        if (!c.Logged.empty()) {
+            EXPECT_TRUE(log.Contains(platform::LogLevel::Error, c.Logged)) << c.Answer;
+        }
+        EXPECT_FALSE(updater->UpdateRequestResult) << c.Answer;
+    }
+    server.AddFault(Fault("/api/getupdate", "status", {{"status", 500}, {"times", 1}}));
+    EXPECT_EQ(RunFromList(0), Lines{null}) << "a failed request has no list";
+}
+
+TEST_F(VersionUpdaterTest, DownloadFailures) {
+    server.AddArchive(ServerProject, 2, "a.zip", {{"a.bin", RandomBytes(200000, 4)}});
+    Begin();
+    const std::string notAnAddress = Encoded(
+        R"({"newVersion":5,"fileList":["/files/velmorin/2/a b.zip"],"fileSizes":[10],"totalSize":10})");
+    struct Case {
+        std::string Fault;
+        std::string Expected;
+    };
+    std::vector<Case> cases = {
+        {Fault("/files/velmorin/2/a.zip", "drop", {{"times", 1}}), "INTERNAL_ERROR DOWNLOAD_WWW_ERROR"},
+        {Fault("/files/velmorin/2/a.zip", "bad-length", {{"times", 1}}), "INTERNAL_ERROR DOWNLOAD_WWW_ERROR"},
+        {Fault("/files/velmorin/2/a.zip", "garbage", {{"times", 1}}), "INTERNAL_ERROR DOWNLOAD_WWW_ERROR"},
+        {Fault("/files/velmorin/2/a.zip", "status", {{"status", 404}, {"times", 1}}),
+         "INTERNAL_ERROR DOWNLOAD_WWW_ERROR"},
+        {Fault("/api/getupdate", "answer", {{"text", notAnAddress}, {"times", 1}}),
+         "INTERNAL_ERROR DOWNLOAD_UPDATES_WWW_ERROR"},
+    };
+    for (const auto& c : cases) {
+        server.AddFault(c.Fault);
+        auto lines = RunFromList(1);
+        sim->RunSeconds(0.5);
+        ASSERT_EQ(Codes().size(), 2u) << c.Fault << ": one result for the list, one for the download";
+        EXPECT_EQ(Codes()[1], c.Expected) << c.Fault;
+        EXPECT_FALSE(fs::exists(ProjectDir() / "a.bin")) << c.Fault;
+        EXPECT_EQ(updater->AppProject.VersionCode, 1) << c.Fault;
+    }
+}
+
+TEST_F(VersionUpdaterTest, EmptyFileListCompletesWithoutTouchingFiles) {
+    Begin();
+    PlaceContentDatabase();
+    server.AddFault(
+        Fault("/api/getupdate", "answer", {{"text", Encoded(R"({"newVersion":7,"fileList":[]})")}}));
+    EXPECT_EQ(RunFromList(2), (Lines{"REQUEST_MANUAL_DOWNLOAD_START Monastery of Velmorin ~1", "OK 7"}));
+    EXPECT_EQ(ReadFile(ProjectDir() / "database.db"), "installed before");
+    EXPECT_EQ(std::distance(fs::directory_iterator(ProjectDir()), fs::directory_iterator()), 1);
+}
+
+TEST_F(VersionUpdaterTest, SetupWithoutProjectId) {
+    Begin();
+    updater = std::make_unique<VersionUpdater>(*caller);
+    guide::ProjectData project = Project(3);
+    project.Id = 0;
+    updater->Setup(project, "VUSAction");
+    EXPECT_EQ(Codes(), Lines{"INTERNAL_ERROR NO_PROJECT_ID"});
+    EXPECT_EQ(updater->ProjectDir, "");
+}
+
+TEST_F(VersionUpdaterTest, AFullDiskIsReportedAsNotEnoughSpace) {
+    // A private mount namespace keeps the small file systems of this test to this process.
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        GTEST_SKIP() << "needs permission to mount file systems";
+    }
+    server.AddArchive(ServerProject, 2, "big.zip", {{"big.bin", RandomBytes(600000, 5)}});
+    {
+        fs::create_directories(server.Root() / "projects" / ServerProject / "3");
+        platform::ZipWriter zip(server.Root() / "projects" / ServerProject / "3" / "zeros.zip");
+        zip.AddFile("zeros.bin", std::vector<std::uint8_t>(4 << 20, 0), platform::ZipCompression::Deflate);
+        zip.Close();
+    }
+    Begin();
+    const fs::path cache = sim->Instance->GetPaths().CacheDir;
+    fs::create_directories(cache);
+    fs::create_directories(ProjectDir());
+    ASSERT_EQ(mount("tmpfs", cache.c_str(), "tmpfs", 0, "size=256k"), 0);
+    EXPECT_EQ(RunFromList(1), (Lines{"REQUEST_MANUAL_DOWNLOAD_START Monastery of Velmorin 1",
+                                     "INTERNAL_ERROR NOT_ENOUGH_SPACE"}))
+        << "the downloaded archive does not fit in the cache";
+    umount2(cache.c_str(), MNT_DETACH);
+
+    fs::remove_all(server.Root() / "projects" / ServerProject / "2");
+    ASSERT_EQ(mount("tmpfs", ProjectDir().c_str(), "tmpfs", 0, "size=256k"), 0);
+    EXPECT_EQ(RunFromList(1), (Lines{"REQUEST_MANUAL_DOWNLOAD_START Monastery of Velmorin 1",
+                                     "INTERNAL_ERROR NOT_ENOUGH_SPACE"}))
+        << "the archive's content does not fit in the project directory";
+    EXPECT_FALSE(fs::exists(ProjectDir() / "zeros.bin"));
+    EXPECT_EQ(updater->AppProject.VersionCode, 1);
+    umount2(ProjectDir().c_str(), MNT_DETACH);
+}

@@ -1,0 +1,221 @@
+#include "tools/server/GuideService.h"
+
+#include "app/net/CryptService.h"
+#include "app/net/VersionUpdateResult.h"
+#include "platform/core/Failure.h"
+#include "platform/core/Log.h"
+#include "platform/net/FormEncoding.h"
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+namespace guide::server {
+
+namespace {
+
+std::optional<std::string> Field(const HttpRequest& request, std::string_view name) {
+    auto fields = platform::FormDecode(request.Body);
+    if (!fields) {
+        return std::nullopt;
+    }
+    for (auto& [key, value] : *fields) {
+        if (key == name) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> VersionField(const HttpRequest& request) {
+    auto text = Field(request, "version");
+    if (!text) {
+        return std::nullopt;
+    }
+    int value = 0;
+    auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (text->empty() || error != std::errc() || end != text->data() + text->size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::vector<std::string> SplitPath(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 1;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        parts.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    return parts;
+}
+
+HttpResponse Unauthorized() {
+    return HttpResponse::Text(401, "Unauthorized\n");
+}
+
+} // namespace
+
+GuideService::GuideService(const Config& config)
+    : config_(config), content_(config.ProjectsDir), users_(UserFile::Load(config.UsersFile)),
+      stats_(config.StatsFile) {}
+
+std::optional<UserFile::Account> GuideService::Authorize(const HttpRequest& request) const {
+    return users_.Authorize(request.Header("LoginToken"));
+}
+
+HttpResponse GuideService::Handle(const HttpRequest& request) {
+    if (config_.FaultsEnabled && request.Path.rfind("/control/", 0) == 0) {
+        return Control(request);
+    }
+    std::optional<FaultRule> fault;
+    if (config_.FaultsEnabled) {
+        try {
+            fault = FaultRule::FromQuery(request);
+        } catch (const std::exception& e) {
+            return HttpResponse::Text(400, std::string(e.what()) + "\n");
+        }
+        if (!fault) {
+            fault = faults_.Take(request.Path);
+        }
+    }
+    std::string user;
+    HttpResponse response;
+    if (fault && !fault->HandledFirst()) {
+        response = fault->Apply(HttpResponse{});
+    } else {
+        response = Route(request, user);
+        if (fault) {
+            response = fault->Apply(std::move(response));
+        }
+    }
+    std::lock_guard guard(logLock_);
+    log_.push_back(
+        {request.Method, request.Target,
+         response.How == Delivery::NoAnswer || response.How == Delivery::Garbage ? 0 : response.Status,
+         fault ? fault->Kind : "", user});
+    return response;
+}
+
+HttpResponse GuideService::Route(const HttpRequest& request, std::string& user) {
+    const std::string& path = request.Path;
+    bool isApi = path == "/api/checkversion" || path == "/api/getupdate" || path == "/api/savestat";
+    if (isApi && request.Method != "POST") {
+        return HttpResponse::Text(405, "Method Not Allowed\n");
+    }
+    if (isApi) {
+        auto account = Authorize(request);
+        if (!account) {
+            return Unauthorized();
+        }
+        user = account->User;
+        if (path == "/api/savestat") {
+            auto s = Field(request, "s");
+            auto d = Field(request, "d");
+            if (!s || !d || d->empty()) {
+                return HttpResponse::Text(400, "The form needs the fields s and d\n");
+            }
+            int badLine = 0;
+            auto lines = StatStore::ParseLines(*s, badLine);
+            if (!lines) {
+                return HttpResponse::Text(400, "Malformed statistics line " + std::to_string(badLine) + "\n");
+            }
+            stats_.Save({account->User, account->Project, *d, std::move(*lines)});
+            return HttpResponse::Text(200, "OK");
+        }
+        auto version = VersionField(request);
+        if (!version) {
+            return HttpResponse::Text(400, "The form needs a numeric field version\n");
+        }
+        if (path == "/api/checkversion") {
+            return HttpResponse::Text(200, content_.LatestVersion(account->Project) > *version ? "1" : "0");
+        }
+        auto archives = content_.ArchivesAbove(account->Project, *version);
+        std::string list = "[]";
+        if (!archives.empty()) {
+            VersionUpdateResult result;
+            for (const auto& archive : archives) {
+                result.newVersion = archive.Version;
+                result.fileList.push_back(archive.UrlPath);
+                result.fileSizes.push_back(static_cast<double>(archive.Size));
+                result.totalSize += static_cast<double>(archive.Size);
+            }
+            result.fileCount = static_cast<int>(archives.size());
+            list = result.ToJson();
+        }
+        return HttpResponse::Text(200, CryptService::EncryptToNum(CryptService::UpdateListSecret, list));
+    }
+    if (path.rfind("/files/", 0) == 0) {
+        if (request.Method != "GET" && request.Method != "HEAD") {
+            return HttpResponse::Text(405, "Method Not Allowed\n");
+        }
+        auto parts = SplitPath(path);
+        std::optional<std::filesystem::path> file;
+        if (parts.size() == 4) {
+            file = content_.ArchiveFile(parts[1], parts[2], parts[3]);
+        }
+        if (!file) {
+            return HttpResponse::Text(404, "Not Found\n");
+        }
+        HttpResponse response;
+        response.ContentType = "application/zip";
+        response.File = *file;
+        return response;
+    }
+    return HttpResponse::Text(404, "Not Found\n");
+}
+
+HttpResponse GuideService::Control(const HttpRequest& request) {
+    const std::string& path = request.Path;
+    if (path == "/control/faults" && request.Method == "POST") {
+        try {
+            faults_.Add(FaultRule::FromJson(request.Body));
+        } catch (const std::exception& e) {
+            return HttpResponse::Text(400, std::string(e.what()) + "\n");
+        }
+        return HttpResponse::Text(200, "OK");
+    }
+    if (path == "/control/reset" && request.Method == "POST") {
+        faults_.Clear();
+        std::lock_guard guard(logLock_);
+        log_.clear();
+        return HttpResponse::Text(200, "OK");
+    }
+    if (path == "/control/log" && request.Method == "GET") {
+        nlohmann::json entries = nlohmann::json::array();
+        std::lock_guard guard(logLock_);
+        for (const auto& e : log_) {
+            entries.push_back({{"method", e.Method},
+                               {"target", e.Target},
+                               {"status", e.Status},
+                               {"fault", e.Fault},
+                               {"user", e.User}});
+        }
+        HttpResponse response = HttpResponse::Text(200, entries.dump());
+        response.ContentType = "application/json";
+        return response;
+    }
+    if (path == "/control/stats" && request.Method == "GET") {
+        nlohmann::json uploads = nlohmann::json::array();
+        for (const auto& upload : stats_.All()) {
+            nlohmann::json lines = nlohmann::json::array();
+            for (const auto& l : upload.Lines) {
+                lines.push_back({l.Module, l.ViewedId, l.Start, l.End, l.ViewTime, l.QR, l.Number, l.Beacon,
+                                 l.ProjectId, l.ProjectVersionCode});
+            }
+            uploads.push_back({{"user", upload.User},
+                               {"project", upload.Project},
+                               {"device", upload.Device},
+                               {"lines", lines}});
+        }
+        HttpResponse response = HttpResponse::Text(200, uploads.dump());
+        response.ContentType = "application/json";
+        return response;
+    }
+    return HttpResponse::Text(404, "Not Found\n");
+}
+
+} // namespace guide::server
