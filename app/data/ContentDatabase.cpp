@@ -1,5 +1,6 @@
 #include "app/data/ContentDatabase.h"
 
+#include "app/data/CloseConnection.h"
 #include "app/settings/AppSettings.h"
 #include "platform/core/Failure.h"
 #include "platform/core/Log.h"
@@ -204,25 +205,26 @@ bool ContentDatabase::HasAnyValidData() {
     }
 }
 
-CategoryList ContentDatabase::GetGroups(const std::string& lang) {
+platform::SqliteDatabase& ContentDatabase::Connection(const char* operation) {
     if (!conn) {
-        throw platform::Failure("ContentDatabase.GetGroups: the content database is not open");
+        throw platform::Failure(std::string("ContentDatabase.") + operation +
+                                ": the content database is not open");
     }
-    return ReadCategoryRows(*conn, "SELECT * FROM Groups WHERE Language = ?1", lang, false);
+    return *conn;
+}
+
+CategoryList ContentDatabase::GetGroups(const std::string& lang) {
+    return ReadCategoryRows(Connection("GetGroups"), "SELECT * FROM Groups WHERE Language = ?1", lang, false);
 }
 
 CategoryList ContentDatabase::GetCategories(const std::string& lang) {
-    if (!conn) {
-        throw platform::Failure("ContentDatabase.GetCategories: the content database is not open");
-    }
-    return ReadCategoryRows(*conn, "SELECT * FROM Categories WHERE Language = ?1", lang, true);
+    return ReadCategoryRows(Connection("GetCategories"), "SELECT * FROM Categories WHERE Language = ?1", lang,
+                            true);
 }
 
 POIList ContentDatabase::GetPOIs(const std::string& lang) {
-    if (!conn) {
-        throw platform::Failure("ContentDatabase.GetPOIs: the content database is not open");
-    }
-    auto statement = conn->Prepare("SELECT * FROM POIs WHERE Language = ?1 ORDER BY Sequence");
+    auto statement =
+        Connection("GetPOIs").Prepare("SELECT * FROM POIs WHERE Language = ?1 ORDER BY Sequence");
     statement.Bind(1, lang);
     ColumnMap c(statement);
     const int id = c["Id"], name = c["Name"], alt = c["Alt"], category = c["Category"], image = c["Image"],
@@ -311,15 +313,7 @@ std::shared_ptr<POIDataRow> ContentDatabase::searchPOIById(int poiID, const POIL
 }
 
 void ContentDatabase::Close() {
-    if (!conn) {
-        return;
-    }
-    try {
-        conn->Close();
-    } catch (const std::exception&) {
-        // Closing a read-only connection has nothing to lose.
-    }
-    conn.reset();
+    CloseConnection(conn);
 }
 
 } // namespace guide

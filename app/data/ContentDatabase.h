@@ -59,6 +59,10 @@ public:
     bool IsOpen() const { return conn != nullptr; }
 
     std::unique_ptr<platform::SqliteDatabase> conn;
+
+private:
+    // The open connection; fails, naming the operation, when there is none.
+    platform::SqliteDatabase& Connection(const char* operation);
 };
 
 } // namespace guide

@@ -1,5 +1,6 @@
 #include "app/data/Database.h"
 
+#include "app/data/CloseConnection.h"
 #include "app/settings/AppSettings.h"
 #include "app/shell/LanguageController.h"
 #include "platform/core/Failure.h"
@@ -35,9 +36,13 @@ constexpr std::array<const char*, 3> tableDefinitions = {
     R"( "DeviceId" varchar))",
 };
 
-constexpr const char* statColumns =
-    R"("Id", "Module", "ViewedId", "Start", "End", "ViewTime", "QR", "Number",)"
-    R"( "Beacon", "ProjectId", "ProjectVersionCode", "Uploaded", "DeviceId")";
+// Every column of "Stat" in the order ReadStat reads them, followed by the rest of the query.
+std::string SelectStats(const char* rest) {
+    return std::string(
+               R"(SELECT "Id", "Module", "ViewedId", "Start", "End", "ViewTime", "QR", "Number",)"
+               R"( "Beacon", "ProjectId", "ProjectVersionCode", "Uploaded", "DeviceId" FROM "Stat" )") +
+           rest;
+}
 
 platform::Platform& Current() {
     return platform::Platform::Current();
@@ -75,6 +80,15 @@ std::vector<Stat> ReadStats(platform::SqliteStatement& s) {
         stats.push_back(ReadStat(s));
     }
     return stats;
+}
+
+std::optional<Stat> FindStat(platform::SqliteDatabase& db, int id) {
+    auto s = db.Prepare(SelectStats(R"(WHERE "Id" = ?1)"));
+    s.Bind(1, id);
+    if (!s.Step()) {
+        return std::nullopt;
+    }
+    return ReadStat(s);
 }
 
 template <typename Mark> Mark ReadMark(const platform::SqliteStatement& s) {
@@ -209,15 +223,7 @@ void Database::DatabaseInitializer(bool fullRecreate) {
 }
 
 void Database::Close() {
-    if (!conn) {
-        return;
-    }
-    try {
-        conn->Close();
-    } catch (const std::exception&) {
-        // Every write is already committed; a failed close loses nothing.
-    }
-    conn.reset();
+    CloseConnection(conn);
 }
 
 platform::SqliteDatabase& Database::Connection(const char* operation) {
@@ -353,7 +359,7 @@ bool Database::ToggleMark(const char* table, const std::string& module, int id, 
     auto& db = Connection("ToggleMark");
     // Taking the write lock first keeps the look-up and the change together against other connections.
     platform::SqliteTransaction transaction(db, platform::SqliteTransactionKind::Immediate);
-    auto existing = FindMark<Favorites>(db, table, module, id);
+    auto existing = FindMark<MarkFields>(db, table, module, id);
     if (existing) {
         auto s = db.Prepare(std::string("DELETE FROM \"") + table + "\" WHERE \"Id\" = ?1");
         s.Bind(1, existing->Id);
@@ -369,11 +375,11 @@ bool Database::ToggleMark(const char* table, const std::string& module, int id, 
     return true;
 }
 
-void Database::FavoriteHandler(const std::string& module, int id, const std::string& text,
-                               const MarkCallback& Callback) {
+void Database::MarkHandler(const char* table, const std::string& module, int id, const std::string& text,
+                           const MarkCallback& Callback) {
     bool marked = false;
     try {
-        marked = ToggleMark("Favorites", module, id, text);
+        marked = ToggleMark(table, module, id, text);
     } catch (...) {
         if (Callback) {
             Callback(false);
@@ -383,44 +389,34 @@ void Database::FavoriteHandler(const std::string& module, int id, const std::str
     if (Callback) {
         Callback(marked);
     }
+}
+
+void Database::FavoriteHandler(const std::string& module, int id, const std::string& text,
+                               const MarkCallback& Callback) {
+    MarkHandler("Favorites", module, id, text, Callback);
 }
 
 void Database::WatchedHandler(const std::string& module, int id, const std::string& text,
                               const MarkCallback& Callback) {
-    bool marked = false;
-    try {
-        marked = ToggleMark("Watched", module, id, text);
-    } catch (...) {
-        if (Callback) {
-            Callback(false);
-        }
-        throw;
-    }
-    if (Callback) {
-        Callback(marked);
-    }
+    MarkHandler("Watched", module, id, text, Callback);
 }
 
 std::vector<Stat> Database::GetStats() {
-    auto s = Connection("GetStats")
-                 .Prepare(std::string("SELECT ") + statColumns + R"( FROM "Stat" ORDER BY "Id")");
+    auto s = Connection("GetStats").Prepare(SelectStats(R"(ORDER BY "Id")"));
     return ReadStats(s);
 }
 
 Stat Database::GetStat(int id) {
-    auto s = Connection("GetStat").Prepare(std::string("SELECT ") + statColumns +
-                                           R"( FROM "Stat" WHERE "Id" = ?1)");
-    s.Bind(1, id);
-    if (!s.Step()) {
+    auto stat = FindStat(Connection("GetStat"), id);
+    if (!stat) {
         throw platform::Failure("There is no statistics row with Id " + std::to_string(id));
     }
-    return ReadStat(s);
+    return *stat;
 }
 
 std::optional<Stat> Database::GetStat(const std::string& module, int viewedid) {
     auto s = Connection("GetStat").Prepare(
-        std::string("SELECT ") + statColumns +
-        R"( FROM "Stat" WHERE "ViewedId" = ?1 AND "Module" = ?2 ORDER BY "Id" LIMIT 1)");
+        SelectStats(R"(WHERE "ViewedId" = ?1 AND "Module" = ?2 ORDER BY "Id" LIMIT 1)"));
     s.Bind(1, viewedid).Bind(2, module);
     if (!s.Step()) {
         return std::nullopt;
@@ -429,9 +425,7 @@ std::optional<Stat> Database::GetStat(const std::string& module, int viewedid) {
 }
 
 std::vector<Stat> Database::GetUnsentStats() {
-    auto s = Connection("GetUnsentStats")
-                 .Prepare(std::string("SELECT ") + statColumns +
-                          R"( FROM "Stat" WHERE "Uploaded" = 0 ORDER BY "Id")");
+    auto s = Connection("GetUnsentStats").Prepare(SelectStats(R"(WHERE "Uploaded" = 0 ORDER BY "Id")"));
     return ReadStats(s);
 }
 
@@ -476,14 +470,11 @@ int Database::EndStat(int StatID, const void* /*mbh*/) {
     if (!StatsEnabled()) {
         return 0;
     }
-    auto s = Connection("EndStat").Prepare(std::string("SELECT ") + statColumns +
-                                           R"( FROM "Stat" WHERE "Id" = ?1)");
-    s.Bind(1, StatID);
-    if (!s.Step()) {
+    auto found = FindStat(Connection("EndStat"), StatID);
+    if (!found) {
         return 0;
     }
-    Stat stat = ReadStat(s);
-    s.Reset();
+    Stat stat = *found;
     if (stat.End == 0) {
         stat.End = Now();
         stat.ViewTime = stat.End - stat.Start;

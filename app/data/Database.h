@@ -108,6 +108,8 @@ private:
     std::string DeviceLanguage() const;
     platform::SqliteDatabase& Connection(const char* operation);
     bool ToggleMark(const char* table, const std::string& module, int id, const std::string& text);
+    void MarkHandler(const char* table, const std::string& module, int id, const std::string& text,
+                     const MarkCallback& Callback);
 };
 
 } // namespace guide

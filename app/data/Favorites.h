@@ -1,17 +1,13 @@
 #pragma once
 
+#include "app/data/MarkFields.h"
+
 #include <string>
 
 namespace guide {
 
 // A favourite mark: one row of the local table "Favorites".
-struct Favorites {
-    int Id = 0;
-    std::string Module;
-    int TargetId = 0;
-    std::string Text;
-    std::string Date;
-
+struct Favorites : MarkFields {
     // "[Favorites: Id=.., Module=.., TargetId=.., Date=.., Text=..]"
     std::string ToString() const;
 };

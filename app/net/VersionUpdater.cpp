@@ -168,8 +168,7 @@ void VersionUpdater::StopRequest() {
             www->Abort();
         }
     } catch (const std::exception& e) {
-        Log::Error(
-            Database::FormatLogLine(std::string("VersionUpdater - Stop request failed: ") + e.what(), &e));
+        Database::Log(std::string("VersionUpdater - Stop request failed: ") + e.what(), &e, true);
     }
     StopDownloads();
 }
@@ -184,9 +183,21 @@ void VersionUpdater::StopDownloads() {
         }
         Caller.Steps().Stop(progressSequence_);
     } catch (const std::exception& e) {
-        Log::Error(
-            Database::FormatLogLine(std::string("VersionUpdater - Stop download failed: ") + e.what(), &e));
+        Database::Log(std::string("VersionUpdater - Stop download failed: ") + e.what(), &e, true);
     }
+}
+
+platform::Sequence VersionUpdater::SendVersionForm(const char* path, int stops) {
+    auto request = PostVersionForm(path);
+    www = request;
+    if (request) {
+        co_await platform::UntilDone(request);
+    }
+    if (Stopped(stops)) {
+        co_return;
+    }
+    FormResponse = request;
+    www.reset();
 }
 
 platform::Sequence VersionUpdater::CheckSequence(int stops) {
@@ -207,16 +218,11 @@ platform::Sequence VersionUpdater::CheckSequence(int stops) {
         Deliver({"UPDATE_NEEDED"});
         co_return;
     }
-    auto request = PostVersionForm("/api/checkversion");
-    www = request;
-    if (request) {
-        co_await platform::UntilDone(request);
-    }
+    co_await SendVersionForm("/api/checkversion", stops);
     if (Stopped(stops)) {
         co_return;
     }
-    FormResponse = request;
-    www.reset();
+    auto request = FormResponse;
     if (request && !request->HasError()) {
         if (request->Text() == "1") {
             Deliver({"UPDATE_NEEDED"});
@@ -236,16 +242,11 @@ platform::Sequence VersionUpdater::CheckSequence(int stops) {
 
 platform::Sequence VersionUpdater::ListSequence(int stops) {
     UpdateRequestResult.reset();
-    auto request = PostVersionForm("/api/getupdate");
-    www = request;
-    if (request) {
-        co_await platform::UntilDone(request);
-    }
+    co_await SendVersionForm("/api/getupdate", stops);
     if (Stopped(stops)) {
         co_return;
     }
-    FormResponse = request;
-    www.reset();
+    auto request = FormResponse;
     // The error state is not looked at: a failed request has no list to decode.
     std::string text =
         CryptService::DecryptFromNum(CryptService::UpdateListSecret, request ? request->Text() : "");
@@ -257,8 +258,7 @@ platform::Sequence VersionUpdater::ListSequence(int stops) {
     try {
         parsed = VersionUpdateResult::FromJson(text);
     } catch (const std::exception& e) {
-        Log::Error(Database::FormatLogLine(
-            std::string("VersionUdater - UpdateListRequester failed: ") + e.what(), &e));
+        Database::Log(std::string("VersionUdater - UpdateListRequester failed: ") + e.what(), &e, true);
         UpdateRequestResult.reset();
         Deliver({"INTERNAL_ERROR", "UPDATE_RESULT_IS_NULL"});
         co_return;
@@ -405,8 +405,7 @@ std::optional<std::string> VersionUpdater::InstallArchive(const std::string& url
         }
         Archive::Decompress(temporary.string(), ProjectDir);
     } catch (const std::exception& e) {
-        Log::Error(
-            Database::FormatLogLine("VersionUpdater - extracting " + url + " failed: " + e.what(), &e));
+        Database::Log("VersionUpdater - extracting " + url + " failed: " + e.what(), &e, true);
         return IsNoSpace(e.what()) ? NotEnoughSpace : ExtractError;
     }
     return std::nullopt;

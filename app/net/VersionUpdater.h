@@ -66,6 +66,9 @@ public:
 private:
     struct Download;
 
+    // Posts the version form and waits for the answer, which it leaves in FormResponse; after a stop
+    // it leaves FormResponse and www as they are.
+    platform::Sequence SendVersionForm(const char* path, int stops);
     platform::Sequence CheckSequence(int stops);
     platform::Sequence ListSequence(int stops);
     platform::Sequence DownloadSequence(int stops);

@@ -22,19 +22,6 @@ bool StartsWith(std::string_view text, size_t at, std::string_view prefix) {
     return text.size() - at >= prefix.size() && text.compare(at, prefix.size(), prefix) == 0;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // The value of "<size=" up to ">": digits with an optional fraction, above 0.
 bool ParseSize(std::string_view value, float& size) {
     if (value.empty() || value.size() > 12) {
@@ -53,23 +40,6 @@ bool ParseSize(std::string_view value, float& size) {
     }
     auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), size);
     return ec == std::errc() && end == value.data() + value.size() && std::isfinite(size) && size > 0;
-}
-
-// The value of "<color=" up to ">": "#rrggbb" or "#rrggbbaa".
-bool ParseColour(std::string_view value, Color& colour) {
-    if ((value.size() != 7 && value.size() != 9) || value[0] != '#') {
-        return false;
-    }
-    float channels[4] = {0, 0, 0, 1};
-    for (size_t i = 0; i + 1 < value.size(); i += 2) {
-        int high = HexValue(value[i + 1]), low = HexValue(value[i + 2]);
-        if (high < 0 || low < 0) {
-            return false;
-        }
-        channels[i / 2] = float(high * 16 + low) / 255.0f;
-    }
-    colour = {channels[0], channels[1], channels[2], channels[3]};
-    return true;
 }
 
 // Reads a well-formed tag starting at `at` (which holds '<').
@@ -107,7 +77,12 @@ bool ReadTag(std::string_view text, size_t at, Tag& tag) {
         return ParseSize(value, tag.Size);
     }
     if (auto value = valued("<color=", TagKind::Colour); !value.empty()) {
-        return ParseColour(value, tag.Colour);
+        // The value of "<color=" up to ">" is an HTML colour, "#rrggbb" or "#rrggbbaa".
+        auto colour = Color::ParseHtml(value);
+        if (colour) {
+            tag.Colour = *colour;
+        }
+        return colour.has_value();
     }
     return false;
 }

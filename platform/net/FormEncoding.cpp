@@ -1,21 +1,8 @@
 #include "platform/net/FormEncoding.h"
 
-namespace platform {
+#include "platform/core/Hex.h"
 
-namespace {
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-} // namespace
+namespace platform {
 
 std::string FormEscape(std::string_view text) {
     static const char* hex = "0123456789ABCDEF";
@@ -61,12 +48,11 @@ std::optional<std::string> FormUnescape(std::string_view text) {
             if (i + 2 >= text.size()) {
                 return std::nullopt;
             }
-            int hi = HexValue(text[i + 1]);
-            int lo = HexValue(text[i + 2]);
-            if (hi < 0 || lo < 0) {
+            int value = HexByteValue(text[i + 1], text[i + 2]);
+            if (value < 0) {
                 return std::nullopt;
             }
-            out += static_cast<char>(hi * 16 + lo);
+            out += static_cast<char>(value);
             i += 2;
         } else {
             out += c;

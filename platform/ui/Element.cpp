@@ -85,14 +85,10 @@ void Element::RefreshActivation() {
     }
     activeInHierarchy_ = desired;
     MarkVisualDirty();
-    if (desired) {
-        OnBecameActive();
-    } else {
-        OnBecameInactive();
-    }
+    ActivationChanged(desired);
 }
 
-void Element::OnBecameActive() {
+void Element::ActivationChanged(bool active) {
     // Callbacks may change the tree, so both lists are walked as snapshots and every entry is
     // checked again against the current state before it is used.
     std::vector<WeakRef<Component>> components;
@@ -101,31 +97,12 @@ void Element::OnBecameActive() {
         components.push_back(c->Weak());
     }
     for (auto& weak : components) {
-        if (Component* c = weak.Get(); c && activeInHierarchy_) {
-            c->EnterActive();
-        }
-    }
-    std::vector<WeakRef<Element>> children;
-    children.reserve(children_.size());
-    for (auto& child : children_) {
-        children.push_back(child->Weak());
-    }
-    for (auto& weak : children) {
-        if (Element* child = weak.Get(); child && child->parent_ == this) {
-            child->RefreshActivation();
-        }
-    }
-}
-
-void Element::OnBecameInactive() {
-    std::vector<WeakRef<Component>> components;
-    components.reserve(components_.size());
-    for (auto& c : components_) {
-        components.push_back(c->Weak());
-    }
-    for (auto& weak : components) {
-        if (Component* c = weak.Get(); c && !activeInHierarchy_) {
-            c->LeaveActive();
+        if (Component* c = weak.Get(); c && activeInHierarchy_ == active) {
+            if (active) {
+                c->EnterActive();
+            } else {
+                c->LeaveActive();
+            }
         }
     }
     std::vector<WeakRef<Element>> children;
@@ -511,18 +488,19 @@ void Element::GeometryChanged(bool sizeChanged) {
     }
 }
 
-void Element::SetAnchorMin(Vec2 anchor) {
-    if (anchorMin_ != anchor) {
-        anchorMin_ = anchor;
-        GeometryChanged(true);
+void Element::ChangeGeometry(Vec2& field, Vec2 value, bool sizeChanged) {
+    if (field != value) {
+        field = value;
+        GeometryChanged(sizeChanged);
     }
 }
 
+void Element::SetAnchorMin(Vec2 anchor) {
+    ChangeGeometry(anchorMin_, anchor, true);
+}
+
 void Element::SetAnchorMax(Vec2 anchor) {
-    if (anchorMax_ != anchor) {
-        anchorMax_ = anchor;
-        GeometryChanged(true);
-    }
+    ChangeGeometry(anchorMax_, anchor, true);
 }
 
 void Element::SetAnchors(Vec2 min, Vec2 max) {
@@ -534,31 +512,19 @@ void Element::SetAnchors(Vec2 min, Vec2 max) {
 }
 
 void Element::SetPivot(Vec2 pivot) {
-    if (pivot_ != pivot) {
-        pivot_ = pivot;
-        GeometryChanged(false);
-    }
+    ChangeGeometry(pivot_, pivot, false);
 }
 
 void Element::SetAnchoredPosition(Vec2 position) {
-    if (anchoredPosition_ != position) {
-        anchoredPosition_ = position;
-        GeometryChanged(false);
-    }
+    ChangeGeometry(anchoredPosition_, position, false);
 }
 
 void Element::SetSizeDelta(Vec2 sizeDelta) {
-    if (sizeDelta_ != sizeDelta) {
-        sizeDelta_ = sizeDelta;
-        GeometryChanged(true);
-    }
+    ChangeGeometry(sizeDelta_, sizeDelta, true);
 }
 
 void Element::SetScale(Vec2 scale) {
-    if (scale_ != scale) {
-        scale_ = scale;
-        GeometryChanged(false);
-    }
+    ChangeGeometry(scale_, scale, false);
 }
 
 Rect Element::ParentRect() const {

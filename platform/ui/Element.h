@@ -179,9 +179,11 @@ private:
     std::unique_ptr<Element> RemoveChild(Element& child);
     void SetCanvasRecursive(Canvas* canvas);
     void RefreshActivation();
-    void OnBecameActive();
-    void OnBecameInactive();
+    // Tells the components and children of the new state; active is activeInHierarchy_ as it was set.
+    void ActivationChanged(bool active);
     void GeometryChanged(bool sizeChanged);
+    // Stores a geometry value and reports the change when it differs from the stored one.
+    void ChangeGeometry(Vec2& field, Vec2 value, bool sizeChanged);
     bool TreeChangeDeferred() const;
     // The parent's rectangle in the parent's local space (origin at the parent's pivot).
     Rect ParentRect() const;

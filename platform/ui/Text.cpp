@@ -25,6 +25,11 @@ TextEngine* EngineFor(const Element& element) {
         return nullptr;
     }
 }
+
+// The engine that measures a text; null for an empty text, which measures 0 without one.
+TextEngine* MeasuringEngineFor(const Element& element, const std::string& text) {
+    return text.empty() ? nullptr : EngineFor(element);
+}
 } // namespace
 
 void Text::Changed() {
@@ -54,28 +59,26 @@ void Text::SetStyle(const TextStyle& style) {
     }
 }
 
-void Text::SetFontSize(float size) {
+template <typename T> void Text::SetStyleField(T TextStyle::*field, T value) {
     TextStyle s = style_;
-    s.Size = size;
+    s.*field = std::move(value);
     SetStyle(s);
+}
+
+void Text::SetFontSize(float size) {
+    SetStyleField(&TextStyle::Size, size);
 }
 
 void Text::SetFamily(std::string family) {
-    TextStyle s = style_;
-    s.Family = std::move(family);
-    SetStyle(s);
+    SetStyleField(&TextStyle::Family, std::move(family));
 }
 
 void Text::SetBold(bool bold) {
-    TextStyle s = style_;
-    s.Bold = bold;
-    SetStyle(s);
+    SetStyleField(&TextStyle::Bold, bold);
 }
 
 void Text::SetItalic(bool italic) {
-    TextStyle s = style_;
-    s.Italic = italic;
-    SetStyle(s);
+    SetStyleField(&TextStyle::Italic, italic);
 }
 
 void Text::SetAlignment(TextAlignH horizontal, TextAlignV vertical) {
@@ -86,21 +89,15 @@ void Text::SetAlignment(TextAlignH horizontal, TextAlignV vertical) {
 }
 
 void Text::SetLineSpacing(float spacing) {
-    TextStyle s = style_;
-    s.LineSpacing = spacing;
-    SetStyle(s);
+    SetStyleField(&TextStyle::LineSpacing, spacing);
 }
 
 void Text::SetWrap(TextWrap wrap) {
-    TextStyle s = style_;
-    s.Wrap = wrap;
-    SetStyle(s);
+    SetStyleField(&TextStyle::Wrap, wrap);
 }
 
 void Text::SetMarkup(TextMarkup markup) {
-    TextStyle s = style_;
-    s.Markup = markup;
-    SetStyle(s);
+    SetStyleField(&TextStyle::Markup, markup);
 }
 
 void Text::SetShadow(Color color, Vec2 offset) {
@@ -112,10 +109,7 @@ void Text::SetShadow(Color color, Vec2 offset) {
 }
 
 float Text::PreferredWidth() const {
-    if (text_.empty()) {
-        return 0;
-    }
-    TextEngine* engine = EngineFor(GetElement());
+    TextEngine* engine = MeasuringEngineFor(GetElement(), text_);
     if (!engine) {
         return 0;
     }
@@ -129,10 +123,7 @@ float Text::PreferredWidth() const {
 }
 
 float Text::PreferredHeight() const {
-    if (text_.empty()) {
-        return 0;
-    }
-    TextEngine* engine = EngineFor(GetElement());
+    TextEngine* engine = MeasuringEngineFor(GetElement(), text_);
     if (!engine) {
         return 0;
     }

@@ -51,6 +51,7 @@ public:
 
 private:
     void Changed();
+    template <typename T> void SetStyleField(T TextStyle::*field, T value);
     void OnRectChanged() override;
 
     std::string text_;

@@ -11,19 +11,6 @@ namespace guide {
 
 namespace {
 
-std::string Trim(const std::string& text) {
-    const char* blanks = " \t\r\n";
-    size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-std::string Name(const char* table, int id, const std::string& lang) {
-    return std::string(table) + " Id " + std::to_string(id) + " (" + lang + ")";
-}
-
 int CountPieces(const std::string& text) {
     int count = 1;
     for (char c : text) {
@@ -33,10 +20,10 @@ int CountPieces(const std::string& text) {
 }
 
 int MapCount(const Categories& row) {
-    if (Trim(row.Map1).empty()) {
+    if (IsBlank(row.Map1)) {
         return 0;
     }
-    return 1 + !Trim(row.Map2).empty() + !Trim(row.Map3).empty();
+    return 1 + !IsBlank(row.Map2) + !IsBlank(row.Map3);
 }
 
 // Ids by language; a repeated id is an error and keeps its first row.
@@ -46,11 +33,11 @@ std::map<std::string, std::map<int, const Row*>> IndexRows(const std::vector<Row
     std::map<std::string, std::map<int, const Row*>> index;
     for (const Row& row : rows) {
         if (row.Id == 0) {
-            findings.Error(Name(table, row.Id, row.Language) + ": Id must not be 0");
+            findings.Error(RowName(table, row.Id, row.Language) + ": Id must not be 0");
             continue;
         }
         if (!index[row.Language].emplace(row.Id, &row).second) {
-            findings.Error(Name(table, row.Id, row.Language) +
+            findings.Error(RowName(table, row.Id, row.Language) +
                            ": the Id is used by two rows of this language");
         }
     }
@@ -96,12 +83,12 @@ void CheckContentRows(const ContentRows& rows, Findings& findings) {
     CheckLanguagesAgree(pois, "POIs", findings);
 
     for (const Categories& row : rows.CategoryRows) {
-        std::string name = Name("Categories", row.Id, row.Language);
+        std::string name = RowName("Categories", row.Id, row.Language);
         if (!groups[row.Language].contains(row.GroupId)) {
             findings.Error(name + ": GroupId " + std::to_string(row.GroupId) +
                            " names no group of this language");
         }
-        if (Trim(row.Map1).empty() && (!Trim(row.Map2).empty() || !Trim(row.Map3).empty())) {
+        if (IsBlank(row.Map1) && (!IsBlank(row.Map2) || !IsBlank(row.Map3))) {
             findings.Warning(name + ": Map1 is empty, so Map2 and Map3 are never shown");
         }
     }
@@ -109,7 +96,7 @@ void CheckContentRows(const ContentRows& rows, Findings& findings) {
     std::map<std::string, std::map<std::string, int>> codes;
     std::map<std::string, int> topLevel;
     for (const POIs& row : rows.POIRows) {
-        std::string name = Name("POIs", row.Id, row.Language);
+        std::string name = RowName("POIs", row.Id, row.Language);
         auto& sameLanguage = pois[row.Language];
         auto category = categories[row.Language].find(row.Category);
         if (category == categories[row.Language].end()) {

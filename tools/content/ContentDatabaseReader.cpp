@@ -72,7 +72,7 @@ public:
             Row row;
             Cells cells{statement, at};
             fill(cells, row);
-            std::string name = table_.Name + " Id " + std::to_string(row.Id) + " (" + row.Language + ")";
+            std::string name = RowName(table_.Name, row.Id, row.Language);
             for (const auto& [columnName, index] : columns) {
                 if (index < 0 || !statement.IsNull(index)) {
                     continue;
@@ -114,6 +114,16 @@ private:
     Findings& findings_;
 };
 
+// The rows of one table, none when the table is missing.
+template <typename Row, typename Fill>
+std::vector<Row> ReadTable(platform::SqliteDatabase& db, const char* name, Findings& findings, Fill fill) {
+    TableReader reader(db, ContentTableNamed(name), findings);
+    if (!reader.CheckSchema()) {
+        return {};
+    }
+    return reader.ReadRows<Row>(fill);
+}
+
 } // namespace
 
 std::optional<ContentRows> ReadContentDatabase(const std::filesystem::path& file, Findings& findings) {
@@ -133,17 +143,13 @@ std::optional<ContentRows> ReadContentDatabase(const std::filesystem::path& file
     ContentRows rows;
     try {
         using Cells = TableReader::Cells;
-        TableReader groups(*db, ContentTableNamed("Groups"), findings);
-        if (groups.CheckSchema()) {
-            rows.GroupRows = groups.ReadRows<Groups>([](const Cells& c, Groups& row) {
-                row.Id = c.Int("Id");
-                row.Name = c.Text("Name");
-                row.Language = c.Text("Language");
-            });
-        }
-        TableReader categories(*db, ContentTableNamed("Categories"), findings);
-        if (categories.CheckSchema()) {
-            rows.CategoryRows = categories.ReadRows<Categories>([](const Cells& c, Categories& row) {
+        rows.GroupRows = ReadTable<Groups>(*db, "Groups", findings, [](const Cells& c, Groups& row) {
+            row.Id = c.Int("Id");
+            row.Name = c.Text("Name");
+            row.Language = c.Text("Language");
+        });
+        rows.CategoryRows =
+            ReadTable<Categories>(*db, "Categories", findings, [](const Cells& c, Categories& row) {
                 row.Id = c.Int("Id");
                 row.Name = c.Text("Name");
                 row.Alt = c.Text("Alt");
@@ -157,37 +163,33 @@ std::optional<ContentRows> ReadContentDatabase(const std::filesystem::path& file
                 row.Map3Text = c.Text("Map3Text");
                 row.Language = c.Text("Language");
             });
-        }
-        TableReader pois(*db, ContentTableNamed("POIs"), findings);
-        if (pois.CheckSchema()) {
-            rows.POIRows = pois.ReadRows<POIs>([](const Cells& c, POIs& row) {
-                row.Id = c.Int("Id");
-                row.Name = c.Text("Name");
-                row.Alt = c.Text("Alt");
-                row.Category = c.Int("Category");
-                row.Image = c.Text("Image");
-                row.MediaFiles = c.Text("MediaFiles");
-                row.MediaFilesTexts = c.Text("MediaFilesTexts");
-                row.AudioGuideFile = c.Text("AudioGuideFile");
-                row.CoordX = c.Real("CoordX");
-                row.CoordY = c.Real("CoordY");
-                row.Description = c.Text("Description");
-                row.iBeacon = c.Text("iBeacon");
-                row.Codename = c.Text("Codename");
-                row.Number = c.Text("Number");
-                row.CategoryName = c.Text("CategoryName");
-                row.Language = c.Text("Language");
-                row.Parent = c.Int("Parent");
-                row.Sequence = c.Int("Sequence");
-                row.GroupChilds = c.Int("GroupChilds");
-                row.Action = c.Text("Action");
-                row.WebsiteLink = c.Text("WebsiteLink");
-                row.WebsiteLinkText = c.Text("WebsiteLinkText");
-                row.Video = c.Text("Video");
-                row.MapIndex = c.Int("MapIndex");
-                row.MapOpenIndex = c.Int("MapOpenIndex");
-            });
-        }
+        rows.POIRows = ReadTable<POIs>(*db, "POIs", findings, [](const Cells& c, POIs& row) {
+            row.Id = c.Int("Id");
+            row.Name = c.Text("Name");
+            row.Alt = c.Text("Alt");
+            row.Category = c.Int("Category");
+            row.Image = c.Text("Image");
+            row.MediaFiles = c.Text("MediaFiles");
+            row.MediaFilesTexts = c.Text("MediaFilesTexts");
+            row.AudioGuideFile = c.Text("AudioGuideFile");
+            row.CoordX = c.Real("CoordX");
+            row.CoordY = c.Real("CoordY");
+            row.Description = c.Text("Description");
+            row.iBeacon = c.Text("iBeacon");
+            row.Codename = c.Text("Codename");
+            row.Number = c.Text("Number");
+            row.CategoryName = c.Text("CategoryName");
+            row.Language = c.Text("Language");
+            row.Parent = c.Int("Parent");
+            row.Sequence = c.Int("Sequence");
+            row.GroupChilds = c.Int("GroupChilds");
+            row.Action = c.Text("Action");
+            row.WebsiteLink = c.Text("WebsiteLink");
+            row.WebsiteLinkText = c.Text("WebsiteLinkText");
+            row.Video = c.Text("Video");
+            row.MapIndex = c.Int("MapIndex");
+            row.MapOpenIndex = c.Int("MapOpenIndex");
+        });
     } catch (const std::exception& e) {
         findings.Error(file.string() + ": reading failed: " + e.what());
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include "app/data/Groups.h"
 #include "app/data/POIs.h"
 
+#include <string>
 #include <vector>
 
 namespace guide {
@@ -14,5 +15,11 @@ struct ContentRows {
     std::vector<Categories> CategoryRows;
     std::vector<POIs> POIRows;
 };
+
+// How the checks name a row in what they report: "POIs Id 5 (hu)".
+std::string RowName(const std::string& table, int id, const std::string& lang);
+
+// True for a text that is empty or holds only spaces, tabs and line breaks: a column left blank.
+bool IsBlank(const std::string& text);
 
 } // namespace guide

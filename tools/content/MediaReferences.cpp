@@ -4,23 +4,6 @@
 
 namespace guide {
 
-namespace {
-
-std::string Trim(const std::string& text) {
-    const char* blanks = " \t\r\n";
-    size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-std::string RowName(const char* table, int id, const std::string& lang) {
-    return std::string(table) + " Id " + std::to_string(id) + " (" + lang + ")";
-}
-
-} // namespace
-
 bool IsProjectRelativePath(const std::string& path) {
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos ||
         path.find(':') != std::string::npos) {
@@ -44,7 +27,7 @@ bool IsProjectRelativePath(const std::string& path) {
 std::vector<MediaReference> CollectMediaReferences(const ContentRows& rows) {
     std::vector<MediaReference> references;
     auto add = [&](const std::string& path, MediaKind kind, std::string where) {
-        if (!Trim(path).empty()) {
+        if (!IsBlank(path)) {
             references.push_back({path, kind, std::move(where)});
         }
     };
@@ -52,7 +35,7 @@ std::vector<MediaReference> CollectMediaReferences(const ContentRows& rows) {
         std::string name = RowName("Categories", row.Id, row.Language);
         add(row.Image, MediaKind::Picture, name + " Image");
         // The maps stop at the first empty one; later ones are never shown.
-        if (!Trim(row.Map1).empty()) {
+        if (!IsBlank(row.Map1)) {
             add(row.Map1, MediaKind::Picture, name + " Map1");
             add(row.Map2, MediaKind::Picture, name + " Map2");
             add(row.Map3, MediaKind::Picture, name + " Map3");
