@@ -1,7 +1,6 @@
 #include "app/data/ContentDatabase.h"
 #include "app/data/Database.h"
-#include "app/media/GalleryThumbnails.h"
-#include "app/widgets/WidgetControllers.h"
+#include "app/startup/AppControllers.h"
 #include "app/settings/AppSettings.h"
 #include "app/settings/SiteSettings.h"
 #include "platform/core/Log.h"
@@ -158,8 +157,7 @@ int main(int argc, char** argv) {
                             ": the guide runs offline on its installed content");
     }
 
-    guide::RegisterWidgetControllers();
-    guide::RegisterMediaControllers();
+    guide::RegisterAppControllers();
     auto& current = platform::Platform::Current();
     platform::Network network(current, headless ? std::unique_ptr<platform::Reachability>(
                                                       std::make_unique<platform::SimReachability>())

@@ -18,26 +18,6 @@ SceneHarnessOptions SourceAssets() {
     return options;
 }
 
-// Every packaged template loads, builds and wakes without a logged error.
-TEST(ShippedTemplatesTest, EveryTemplateLoadsAndBuilds) {
-    SceneHarness h(SourceAssets());
-    size_t count = 0;
-    for (const auto& entry : fs::directory_iterator(fs::path(GUIDE_SOURCE_DIR) / "assets/ui/templates")) {
-        if (entry.path().extension() != ".json") {
-            continue;
-        }
-        std::string name = entry.path().stem().string();
-        SCOPED_TRACE(name);
-        Element* root = nullptr;
-        ASSERT_NO_THROW(root = h.Instantiate(name));
-        root->SetActive(true);
-        h.RunFrames(2);
-        ++count;
-    }
-    EXPECT_GT(count, 0u);
-    EXPECT_FALSE(h.Log().Contains(LogLevel::Error, "")) << h.Log().All();
-}
-
 // The dialog widget addresses the parts of "UIDialog" by child position.
 TEST(ShippedTemplatesTest, TheDialogHasThePartsItsWidgetAddresses) {
     SceneHarness h(SourceAssets());

@@ -1,0 +1,21 @@
+#include "app/startup/AppControllers.h"
+
+#include "app/media/FileAddress.h"
+#include "app/media/GalleryThumbnails.h"
+#include "app/media/URLFixer.h"
+#include "app/widgets/Slider2.h"
+#include "app/widgets/SliderControllers.h"
+#include "app/widgets/WidgetControllers.h"
+
+namespace guide {
+
+void RegisterAppControllers() {
+    RegisterWidgetControllers();
+    RegisterMediaControllers();
+    RegisterSliderControllers();
+    // The widgets library cannot link the media one (media will build on widgets), so the
+    // slider receives the address rule from here.
+    Slider2::SetPictureAddressRule([](const std::string& path) { return FileAddressForRequest(URLFixer(path, false)); });
+}
+
+} // namespace guide
