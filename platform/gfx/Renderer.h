@@ -28,7 +28,9 @@ struct CanvasMetrics {
 // Draws frames of draw lists. Two backends paint the same picture: WindowRenderer (a desktop
 // window) and SoftwareRenderer (headless, into memory, for tests and screenshots). Main thread
 // only. Textures are made once per Picture (by Picture::Id and Version) and dropped some frames
-// after the picture is gone; text layouts are rasterised once and reused while they live.
+// after the picture is gone; text layouts are rasterised once and reused while they live. The
+// headless renderer keeps a copy per colour of tint and per steady scaled size instead (a few
+// per picture at most); the texture counts below count every copy.
 class Renderer {
 public:
     virtual ~Renderer() = default;

@@ -28,7 +28,9 @@ struct SoftwareRenderer::State {
         if (!Renderer) {
             throw Failure(std::string("SoftwareRenderer: cannot make the renderer: ") + SDL_GetError());
         }
-        Painter = std::make_unique<SdlPainter>(Renderer);
+        // The painter draws most things straight into the surface: faster than SDL's software
+        // renderer for the same pixels.
+        Painter = std::make_unique<SdlPainter>(Renderer, Surface.get());
     }
 
     ~State() {

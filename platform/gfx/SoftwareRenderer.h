@@ -8,8 +8,10 @@ namespace platform {
 
 class SdlPainter;
 
-// Headless renderer: SDL's software renderer drawing into an in-memory surface. Needs no video
-// driver and no display; used by tests, headless runs and screenshots.
+// Headless renderer: draws into an in-memory surface, mostly by its own compositing (several
+// times faster than SDL's software renderer), with SDL's software renderer for sliced and
+// pie-filled pictures. Needs no video driver and no display; used by tests, headless
+// runs and screenshots.
 class SoftwareRenderer : public Renderer {
 public:
     // Output of pixelWidth × pixelHeight pixels (360 × 640 is the canvas at scale 1).

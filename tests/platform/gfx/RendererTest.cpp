@@ -221,6 +221,261 @@ TEST(RendererTest, TextDrawsInItsColourWithShadow) {
     EXPECT_PIXEL(p, 115, 55, W, W, W, W);
 }
 
+// Counts pixels near a colour inside a rectangle.
+int CountNear(const Picture& p, int x0, int y0, int x1, int y1, Rgba8 colour, int tolerance = 40) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            count += Near(p.At(x, y), colour, tolerance);
+        }
+    }
+    return count;
+}
+
+TEST(RendererTest, OpaqueAndTranslucentRectanglesBlendWhereverTheyOverlap) {
+    DrawList list;
+    list.AddRect({0, 0, 50, 50}, Red);
+    list.AddRect({25, 25, 50, 50}, {0, 0, 1, 0.5f});
+    // Covered whole by the next opaque rectangle, or in part: only what stays uncovered shows.
+    list.AddRect({0, 80, 20, 20}, Red);
+    list.AddRect({40, 80, 40, 20}, {0, 0, 0, 0.5f});
+    list.AddRect({0, 80, 60, 20}, {0, 1, 0, 1});
+    // An opaque rectangle hides only what its clip lets it paint.
+    list.AddRect({100, 0, 100, 50}, Red);
+    list.PushClip({100, 0, 50, 50});
+    list.AddRect({100, 0, 100, 50}, Blue);
+    list.PopClip();
+    auto p = Paint(list, 200, 100);
+    EXPECT_PIXEL(p, 10, 10, W, 0, 0, W);
+    EXPECT_PIXEL(p, 40, 40, 128, 0, 128, W);
+    EXPECT_PIXEL(p, 60, 60, 128, 128, W, W);
+    EXPECT_PIXEL(p, 99, 99, W, W, W, W);
+    EXPECT_PIXEL(p, 10, 90, 0, W, 0, W);
+    EXPECT_PIXEL(p, 50, 90, 0, W, 0, W);
+    EXPECT_PIXEL(p, 70, 90, 128, 128, 128, W);
+    EXPECT_PIXEL(p, 125, 25, 0, 0, W, W);
+    EXPECT_PIXEL(p, 175, 25, W, 0, 0, W);
+}
+
+TEST(RendererTest, ClearColourAndDestinationAlphaFollowEveryList) {
+    SoftwareRenderer renderer(40, 40);
+    // A transparent output keeps the alpha a translucent fill gives it.
+    renderer.BeginFrame(Color::Clear());
+    DrawList first;
+    first.AddRect({0, 0, 20, 40}, {1, 0, 0, 0.5f});
+    first.AddRect({20, 0, 20, 20}, Blue);
+    first.AddPicture(Solid(2, 2, {0, 0, W, 128}), {0, 20, 20, 20});
+    DrawList second;
+    second.AddRect({20, 0, 20, 40}, {0, 1, 0, 0.5f});
+    renderer.Draw(first);
+    renderer.Draw(second);
+    renderer.EndFrame();
+    auto p = renderer.ReadPixels();
+    EXPECT_PIXEL(p, 10, 10, 128, 0, 0, 128);
+    EXPECT_PIXEL(p, 10, 30, 64, 0, 128, 192);
+    EXPECT_PIXEL(p, 30, 10, 0, 128, 127, W);
+    EXPECT_PIXEL(p, 30, 30, 0, 128, 0, 128);
+
+    // A frame without lists is all clear colour.
+    renderer.BeginFrame(Blue);
+    renderer.EndFrame();
+    p = renderer.ReadPixels();
+    EXPECT_PIXEL(p, 0, 0, 0, 0, W, W);
+    EXPECT_PIXEL(p, 39, 39, 0, 0, W, W);
+}
+
+TEST(RendererTest, TextTakesEachDrawsColourAndOpacity) {
+    TextEngine engine(GUIDE_SOURCE_DIR "/assets/fonts");
+    TextStyle style;
+    style.Size = 20;
+    style.Bold = true;
+    auto layout = engine.Layout("HH", style, 0, 0);
+    SoftwareRenderer renderer(200, 60);
+    auto frame = [&](Color left, Color right, float rightOpacity) {
+        DrawList list;
+        DrawTextCommand text;
+        text.Layout = layout;
+        text.TextColor = left;
+        list.AddText(text);
+        text.X = 100;
+        text.TextColor = right;
+        text.Opacity = rightOpacity;
+        list.AddText(text);
+        renderer.BeginFrame(Color::White());
+        renderer.Draw(list);
+        renderer.EndFrame();
+        return renderer.ReadPixels();
+    };
+    constexpr Rgba8 red{W, 0, 0, W}, blue{0, 0, W, W}, paleRed{W, 128, 128, W}, paleBlue{128, 128, W, W};
+    struct Case {
+        Color Left, Right;
+        float RightOpacity;
+        Rgba8 WantLeft, WantRight;
+    };
+    for (const Case& c :
+         {Case{Red, Blue, 1, red, blue}, Case{Blue, Red, 1, blue, red}, Case{Red, Blue, 0.5f, red, paleBlue},
+          Case{Blue, {1, 0, 0, 0.5f}, 1, blue, paleRed}}) {
+        auto p = frame(c.Left, c.Right, c.RightOpacity);
+        int leftInk = CountNear(*p, 0, 0, 100, 60, c.WantLeft, 8);
+        int rightInk = CountNear(*p, 100, 0, 200, 60, c.WantRight, 8);
+        EXPECT_GT(leftInk, 40) << Show(c.WantLeft);
+        EXPECT_NEAR(rightInk, leftInk, leftInk / 10) << Show(c.WantRight);
+        EXPECT_EQ(CountNear(*p, 0, 0, 100, 60, c.WantRight, 8), 0);
+    }
+    // Changing only the opacity makes no new texture.
+    frame(Red, Blue, 0.3f);
+    const size_t uploads = renderer.TextureUploadCount();
+    for (float opacity : {0.2f, 0.4f, 0.6f, 0.8f, 0.9f}) {
+        frame(Red, Blue, opacity);
+    }
+    EXPECT_EQ(renderer.TextureUploadCount(), uploads);
+}
+
+TEST(RendererTest, TextAndPicturesStayInsideTheirClip) {
+    TextEngine engine(GUIDE_SOURCE_DIR "/assets/fonts");
+    TextStyle style;
+    style.Size = 30;
+    DrawTextCommand text;
+    text.Layout = engine.Layout("WWWW", style, 0, 0);
+    text.TextColor = Blue;
+    DrawList list;
+    list.PushClip({0, 0, 50, 100});
+    list.AddPicture(Solid(4, 4, {W, 0, 0, W}), {40, 0, 60, 20});
+    list.AddPicture(Solid(20, 20, {0, W, 0, W}), {30, 60, 20, 20});
+    list.AddText(text);
+    list.PopClip();
+    auto p = Paint(list);
+    EXPECT_PIXEL(p, 45, 10, W, 0, 0, W);
+    EXPECT_PIXEL(p, 40, 70, 0, W, 0, W);
+    EXPECT_GT(CountNear(*p, 0, 0, 50, 100, {0, 0, W, W}), 20);
+    EXPECT_EQ(CountNear(*p, 50, 0, 100, 100, {W, W, W, W}, 0), 50 * 100);
+}
+
+TEST(RendererTest, SparsePicturesKeepEveryInkedPixel) {
+    auto sparse = std::make_shared<Picture>(5, 3);
+    sparse->Set(4, 0, {W, 0, 0, W});
+    sparse->Set(0, 1, {0, 0, W, 128});
+    sparse->Set(0, 2, {0, W, 0, W});
+    sparse->Set(4, 2, {0, W, 0, W});
+    DrawList list;
+    list.AddPicture(sparse, {10, 10, 5, 3});
+    auto p = Paint(list, 20, 20);
+    EXPECT_PIXEL(p, 14, 10, W, 0, 0, W);
+    EXPECT_PIXEL(p, 10, 11, 127, 127, W, W);
+    EXPECT_PIXEL(p, 10, 12, 0, W, 0, W);
+    EXPECT_PIXEL(p, 14, 12, 0, W, 0, W);
+    EXPECT_PIXEL(p, 12, 11, W, W, W, W);
+}
+
+TEST(RendererTest, ScaledPicturesAreTheSameWhetherKeptOrScaledOnTheFly) {
+    auto picture = std::make_shared<Picture>(7, 5);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            picture->Set(x, y, {uint8_t(x * 40), uint8_t(y * 60), 200, uint8_t(x == 3 ? 120 : 255)});
+        }
+    }
+    auto draw = [&](SoftwareRenderer& renderer, float size, Color tint) {
+        DrawList list;
+        list.AddPicture(picture, {3.5f, 2.25f, size, size * 0.75f}, tint);
+        renderer.BeginFrame(Color::White());
+        renderer.Draw(list);
+        renderer.EndFrame();
+        return renderer.ReadPixels();
+    };
+    auto same = [](const Picture& a, const Picture& b) {
+        return std::equal(a.Pixels().begin(), a.Pixels().end(), b.Pixels().begin());
+    };
+    const Color tint{1, 0.5f, 1, 0.8f};
+    SoftwareRenderer animated(90, 70);
+    std::vector<MutablePicturePtr> frames;
+    for (float size : {40.0f, 45.0f, 50.0f, 55.0f, 60.0f, 60.0f, 60.0f}) {
+        frames.push_back(draw(animated, size, tint));
+    }
+    for (float size : {40.0f, 50.0f, 60.0f}) {
+        SoftwareRenderer fresh(90, 70);
+        auto once = draw(fresh, size, tint);
+        EXPECT_TRUE(same(*once, *draw(fresh, size, tint))) << size;
+        const size_t at = size == 40 ? 0 : size == 50 ? 2 : 4;
+        EXPECT_TRUE(same(*once, *frames[at])) << size;
+    }
+    EXPECT_TRUE(same(*frames[4], *frames[6]));
+    // Blue 200 at the tint's alpha 0.8 over white, and at 0.8 × 120/255 in the translucent column.
+    auto p = frames[6];
+    EXPECT_NEAR(p->At(16, 20).B, 211, 4);
+    EXPECT_NEAR(p->At(50, 20).B, 211, 4);
+    EXPECT_NEAR(p->At(33, 20).B, 234, 4);
+    EXPECT_PIXEL(p, 2, 20, W, W, W, W); // left of the picture
+}
+
+// Draws the list into a window on SDL's dummy driver, or returns null when none can be made.
+MutablePicturePtr PaintInWindow(const DrawList& list, int w, int h) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    WindowRenderer::Options options;
+    options.Width = w;
+    options.Height = h;
+    options.VSync = false;
+    try {
+        WindowRenderer window(options);
+        if (window.PixelWidth() != w || window.PixelHeight() != h) {
+            return nullptr;
+        }
+        window.BeginFrame(Color::White());
+        window.Draw(list);
+        auto pixels = window.ReadPixels();
+        window.EndFrame();
+        return pixels;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+TEST(RendererTest, WindowAndHeadlessAgreeOnTextPicturesAndBlending) {
+    TextEngine engine(GUIDE_SOURCE_DIR "/assets/fonts");
+    TextStyle style;
+    style.Size = 14;
+    auto translucent = std::make_shared<Picture>(16, 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            translucent->Set(x, y, {uint8_t(x * 16), 90, uint8_t(y * 16), uint8_t(x * 8 + y * 7)});
+        }
+    }
+    DrawList list;
+    list.AddRect({0, 0, 180, 320}, {0.9f, 0.95f, 1, 1});
+    list.AddRect({10, 10, 100, 40}, {0.2f, 0.6f, 0.2f, 0.6f}, 12);
+    list.PushClip({0, 60, 180, 200});
+    list.AddPicture(translucent, {5, 70, 16, 16});
+    list.AddPicture(translucent, {30.6f, 70.4f, 48.3f, 47.8f}, {1, 0.5f, 0.5f, 0.7f});
+    list.AddPicture(Solid(6, 6, {20, 200, 90, W}), {90.5f, 70, 60, 33.5f});
+    DrawTextCommand text;
+    text.Layout = engine.Layout("Kő <color=#ff0000>ű</color> text", style, 0, 0);
+    text.X = 10.4f;
+    text.Y = 130.6f;
+    text.TextColor = {0.1f, 0.1f, 0.5f, 1};
+    text.Opacity = 0.8f;
+    text.ShadowColor = {0, 0, 0, 0.5f};
+    text.ShadowOffsetX = 2;
+    text.ShadowOffsetY = 2;
+    list.AddText(text);
+    list.AddRect({0, 240, 180, 40}, {1, 0, 0, 0.25f}); // runs past the clip
+    list.PopClip();
+    auto fromWindow = PaintInWindow(list, 180, 320);
+    if (!fromWindow) {
+        GTEST_SKIP() << "no window possible here";
+    }
+    auto headless = Paint(list, 180, 320);
+    int differing = 0;
+    for (int y = 0; y < 320; ++y) {
+        for (int x = 0; x < 180; ++x) {
+            Rgba8 a = fromWindow->At(x, y), b = headless->At(x, y);
+            a.A = b.A = 0; // SDL's own blending rounds alpha lower on an opaque output
+            differing += !Near(a, b, 8);
+        }
+    }
+    EXPECT_LE(differing, 20);
+    EXPECT_PIXEL(headless, 100, 250, 236, 181, 191, W);
+    EXPECT_PIXEL(headless, 100, 270, 230, 242, W, W);
+}
+
 TEST(RendererTest, TexturesAreMadeOncePerPictureAndDroppedWithIt) {
     SoftwareRenderer renderer(50, 50);
     auto picture = std::make_shared<Picture>(4, 4);
