@@ -13,7 +13,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libwebp-dev
   libjpeg-turbo-progs libpng-dev netpbm webp
   libcurl4-openssl-dev curl libre2-dev
-  libmpg123-dev
+  libmpg123-dev tzdata
 )
 
 missing=()
