@@ -998,10 +998,14 @@ void SdlPainter::PaintRadial(const PreparedTexture& texture, const DrawPictureCo
     if (target_) {
         tint.r = tint.g = tint.b = 255;
     }
+    // SDL refuses the whole geometry when a texture coordinate lies outside 0..1, and rounding
+    // at fractional positions puts the quad's edges a hair past it, so both are held inside.
     auto vertex = [&](float x, float y) {
+        x = std::clamp(x, d.X, d.Right());
+        y = std::clamp(y, d.Y, d.Bottom());
         float u = (source.X + (x - d.X) / d.Width * source.Width) / float(texture.Width);
         float v = (source.Y + (y - d.Y) / d.Height * source.Height) / float(texture.Height);
-        return SDL_Vertex{{x, y}, tint, {u, v}};
+        return SDL_Vertex{{x, y}, tint, {std::clamp(u, 0.0f, 1.0f), std::clamp(v, 0.0f, 1.0f)}};
     };
     std::vector<SDL_Vertex> vertices{vertex(cx, cy)};
     for (float a : angles) {
@@ -1016,8 +1020,10 @@ void SdlPainter::PaintRadial(const PreparedTexture& texture, const DrawPictureCo
     }
     SDL_SetTextureColorMod(texture.Texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture.Texture, 255);
-    SDL_RenderGeometry(renderer_, texture.Texture, vertices.data(), int(vertices.size()), indices.data(),
-                       int(indices.size()));
+    if (SDL_RenderGeometry(renderer_, texture.Texture, vertices.data(), int(vertices.size()), indices.data(),
+                           int(indices.size())) != 0) {
+        Log::Warning(std::string("Renderer: a radial fill was not drawn: ") + SDL_GetError());
+    }
 }
 
 void SdlPainter::PaintSliced(const PreparedTexture& texture, const DrawPictureCommand& command,
@@ -1044,8 +1050,12 @@ void SdlPainter::PaintSliced(const PreparedTexture& texture, const DrawPictureCo
                           source.Right()};
     const float sys[4] = {source.Y, source.Y + b.Top * textureScale,
                           source.Bottom() - b.Bottom * textureScale, source.Bottom()};
-    const float dxs[4] = {d.X, d.X + left, d.Right() - right, d.Right()};
-    const float dys[4] = {d.Y, d.Y + top, d.Bottom() - bottom, d.Bottom()};
+    // Edges are snapped to whole pixels, so neighbouring slices share them exactly: SDL truncates
+    // a float rectangle's position and size separately, which leaves seams between them.
+    auto snapped = [](float edge) { return float(Round(edge)); };
+    const float dxs[4] = {snapped(d.X), snapped(d.X + left), snapped(d.Right() - right), snapped(d.Right())};
+    const float dys[4] = {snapped(d.Y), snapped(d.Y + top), snapped(d.Bottom() - bottom),
+                          snapped(d.Bottom())};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             Blit(texture.Texture, {sxs[col], sys[row], sxs[col + 1] - sxs[col], sys[row + 1] - sys[row]},

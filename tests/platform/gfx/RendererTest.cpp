@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -137,6 +138,26 @@ TEST(RendererTest, HorizontalAndRadialFillShowTheirShare) {
     EXPECT_PIXEL(p, 60, 24, W, W, W, W);
 }
 
+// At scales that are not whole numbers, destinations fall between pixels; the pie must still
+// be drawn, with its quadrants where they belong.
+TEST(RendererTest, RadialFillDrawsAtFractionalPositions) {
+    DrawPictureCommand pie;
+    pie.Picture = Solid(8, 8, {W, 0, 0, W});
+    pie.Dest = {10.4f, 7.6f, 50.3f, 50.3f};
+    pie.Fill = PictureFill::Radial360;
+    pie.FillAmount = 0.75f;
+    DrawList list;
+    list.AddPicture(pie);
+    auto p = Paint(list);
+    // Three quarters clockwise from the top: all but the top-left quadrant.
+    EXPECT_PIXEL(p, 50, 20, W, 0, 0, W);
+    EXPECT_PIXEL(p, 50, 45, W, 0, 0, W);
+    EXPECT_PIXEL(p, 20, 45, W, 0, 0, W);
+    EXPECT_PIXEL(p, 20, 20, W, W, W, W);
+    EXPECT_PIXEL(p, 5, 45, W, W, W, W);
+    EXPECT_PIXEL(p, 65, 20, W, W, W, W);
+}
+
 TEST(RendererTest, SlicedPicturesKeepTheirBorder) {
     auto framed = std::make_shared<Picture>(3, 3);
     framed->Fill({0, 0, W, W});
@@ -154,6 +175,42 @@ TEST(RendererTest, SlicedPicturesKeepTheirBorder) {
     EXPECT_PIXEL(p, 40, 12, 0, 0, W, W);
     EXPECT_PIXEL(p, 40, 25, W, 0, 0, W);
     EXPECT_PIXEL(p, 20, 25, W, 0, 0, W);
+}
+
+// Slices placed at fractional positions and scales must meet edge to edge: no row or column of
+// the background may show between them.
+TEST(RendererTest, SlicedPicturesHaveNoSeamsAtFractionalPlaces) {
+    auto framed = std::make_shared<Picture>(3, 3);
+    framed->Fill({0, 0, W, W});
+    framed->Set(1, 1, {W, 0, 0, W});
+    struct Case {
+        PixelRect Dest;
+        float Scale;
+    };
+    for (const Case& c : {Case{{10.6f, 10.3f, 60.7f, 30.45f}, 4.4f}, Case{{11.5f, 12.5f, 50.5f, 40.5f}, 2.5f},
+                          Case{{9.3f, 8.7f, 70.2f, 33.9f}, 1.144f}}) {
+        DrawPictureCommand command;
+        command.Picture = framed;
+        command.Dest = c.Dest;
+        command.Slice = {1, 1, 1, 1};
+        command.SliceScale = c.Scale;
+        DrawList list;
+        list.AddPicture(command);
+        auto p = Paint(list);
+        const int x0 = int(std::ceil(c.Dest.X)), x1 = int(std::floor(c.Dest.Right())) - 1;
+        const int y0 = int(std::ceil(c.Dest.Y)), y1 = int(std::floor(c.Dest.Bottom())) - 1;
+        int background = 0;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                if (Near(p->At(x, y), {W, W, W, W}) && ++background <= 3) {
+                    ADD_FAILURE() << "background at " << x << "," << y << " for x " << c.Dest.X << " scale "
+                                  << c.Scale;
+                }
+            }
+        }
+        EXPECT_EQ(background, 0) << "for x " << c.Dest.X << " scale " << c.Scale;
+        EXPECT_PIXEL(p, int(c.Dest.X + c.Dest.Width / 2), int(c.Dest.Y + c.Dest.Height / 2), W, 0, 0, W);
+    }
 }
 
 TEST(RendererTest, ClipsNestAndEndWithTheirPop) {
