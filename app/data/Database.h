@@ -59,7 +59,8 @@ public:
 
     std::string GetLanguage();
     std::string SetProjectLanguage(const ProjectData& proj, const std::string& LngCode);
-    std::string GetProjectName(const ProjectData& proj, const std::string& LngCode);
+    // Needs no connection: the name comes from the project record and the stored language.
+    static std::string GetProjectName(const ProjectData& proj, const std::string& LngCode);
 
     // All favourites in ascending Text.
     std::vector<Favorites> GetFavorites();

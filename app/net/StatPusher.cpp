@@ -27,7 +27,7 @@ const char* TrueFalse(bool value) {
 }
 
 void LogFailure(const std::exception& e) {
-    Log::Error(Database::FormatLogLine(std::string("StatPusher error: ") + e.what(), &e));
+    Database::Log(std::string("StatPusher error: ") + e.what(), &e, true);
 }
 
 } // namespace

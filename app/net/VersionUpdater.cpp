@@ -45,13 +45,6 @@ std::string Trim(const std::string& text) {
     return text.substr(start, text.find_last_not_of(blanks) - start + 1);
 }
 
-// The name the project has in the selected language.
-std::string ProjectName(const ProjectData& project) {
-    std::string code = platform::Platform::Current().Prefs().GetString("SelectedLanguage", "");
-    auto found = project.Name.find(code);
-    return found == project.Name.end() ? std::string() : found->second;
-}
-
 bool IsNoSpace(const std::string& message) {
     return message.find(std::strerror(ENOSPC)) != std::string::npos;
 }
@@ -270,7 +263,7 @@ platform::Sequence VersionUpdater::ListSequence(int stops) {
     UpdateRequestResult = parsed;
     NewVersionCode = parsed->newVersion;
     Log::Info("VersionUpdater - update list: " + parsed->ToString());
-    Deliver({"REQUEST_MANUAL_DOWNLOAD_START", ProjectName(AppProject), UpdateSizeText(parsed->totalSize)});
+    Deliver({"REQUEST_MANUAL_DOWNLOAD_START", Database::GetProjectName(AppProject, ""), UpdateSizeText(parsed->totalSize)});
 }
 
 platform::Sequence VersionUpdater::DownloadSequence(int stops) {
