@@ -3,7 +3,7 @@
 # undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 bash scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
