@@ -3,6 +3,7 @@
 #include "app/startup/AppControllers.h"
 #include "app/settings/AppSettings.h"
 #include "app/settings/SiteSettings.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/net/Network.h"
@@ -50,7 +51,7 @@ int RunHeadlessScene(const Options& options) {
         std::cout << "headless: scene \"" << scene << "\" drawn to " << shot.string() << "\n";
         return 0;
     } catch (const std::exception& e) {
-        platform::Log::Error(std::string("Headless run failed: ") + e.what());
+        platform::Log::Error(platform::FailureText("Headless run failed: ", e));
         return 1;
     }
 }
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
     try {
         status = RunStartupReport();
     } catch (const std::exception& e) {
-        platform::Log::Error(std::string("Brand project load failed: ") + e.what());
+        platform::Log::Error(platform::FailureLine("Brand project load failed: ", e));
         return 1;
     }
     std::cout.flush();

@@ -3,8 +3,10 @@
 #include "app/data/CloseConnection.h"
 #include "app/settings/AppSettings.h"
 #include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
+#include "platform/core/TextHelpers.h"
 #include "platform/storage/SqliteDatabase.h"
 
 #include <filesystem>
@@ -17,16 +19,6 @@ namespace guide {
 namespace {
 
 constexpr int maxTreeStep = 5;
-
-std::string_view Trim(std::string_view text) {
-    constexpr std::string_view blanks = " \t\n\r\f\v";
-    auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    auto last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
 
 // Splits at every "|", keeping empty pieces: "" gives one empty entry.
 std::vector<std::string> SplitBars(std::string_view text) {
@@ -166,7 +158,7 @@ ContentDatabase::ContentDatabase(const ProjectData& project, const Callback& cal
         conn = std::make_unique<platform::SqliteDatabase>(path, platform::SqliteOpenMode::ReadOnly);
     } catch (const std::exception& e) {
         conn.reset();
-        platform::Log::Error(std::string("ContentDatabase construct message: ") + e.what());
+        platform::Log::Error(platform::FailureText("ContentDatabase construct message: ", e));
         platform::Log::Error("ContentDatabase construct db path: " + path);
         callback(false, *this);
         return;
@@ -180,7 +172,7 @@ std::string ContentDatabase::GetPath(const ProjectData& project) {
     try {
         return AppSettings::Path("database.db", &project);
     } catch (const std::exception& e) {
-        platform::Log::Error(std::string("ContentDatabase get failed: ") + e.what());
+        platform::Log::Error(platform::FailureText("ContentDatabase get failed: ", e));
         return {};
     }
 }
@@ -200,7 +192,7 @@ bool ContentDatabase::HasAnyValidData() {
         return true;
     } catch (const std::exception& e) {
         // A file without the content tables is unusable content, not a reason to stop.
-        platform::Log::Warning(std::string("ContentDatabase.HasAnyValidData failed: ") + e.what());
+        platform::Log::Warning(platform::FailureText("ContentDatabase.HasAnyValidData failed: ", e));
         return false;
     }
 }
@@ -289,7 +281,7 @@ POIList ContentDatabase::POIRecursionCreator(const std::vector<std::shared_ptr<P
 }
 
 std::shared_ptr<POIDataRow> ContentDatabase::searchPOI(const std::string& codename, const POIList& poiList) {
-    std::string_view trimmed = Trim(codename);
+    const std::string trimmed = platform::Trim(codename);
     if (trimmed.empty() || !poiList || poiList->empty()) {
         return nullptr;
     }
@@ -297,7 +289,7 @@ std::shared_ptr<POIDataRow> ContentDatabase::searchPOI(const std::string& codena
     if (!found && trimmed.front() == '0') {
         // Markers show one-digit codes with a leading zero, so a typed "05" also means "5".
         // A lone "0" leaves nothing to look for and must not match a row without a code.
-        std::string_view rest = trimmed.substr(1);
+        const std::string rest = trimmed.substr(1);
         if (!rest.empty()) {
             found = SearchTwoLevels(poiList, [&](const POIDataRow& row) { return row.Codename == rest; });
         }

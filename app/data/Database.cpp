@@ -4,6 +4,7 @@
 #include "app/settings/AppSettings.h"
 #include "app/shell/LanguageController.h"
 #include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Hash.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
@@ -122,27 +123,6 @@ std::string RandomFraction() {
     return std::string(buffer, result.ptr);
 }
 
-// The source file from the repository's own folders on, like "app/data/Database.cpp".
-std::string SourceFileOf(const std::source_location& where) {
-    std::string file = where.file_name();
-    size_t best = std::string::npos;
-    for (const char* root : {"/app/", "/platform/", "/tools/"}) {
-        auto at = file.rfind(root);
-        if (at != std::string::npos && (best == std::string::npos || at > best)) {
-            best = at;
-        }
-    }
-    return best == std::string::npos ? file : file.substr(best + 1);
-}
-
-std::string TraceOf(const std::exception& e) {
-    if (auto* where = platform::WhereOf(e)) {
-        return std::string("at ") + where->function_name() + " in " + SourceFileOf(*where) + ":" +
-               std::to_string(where->line()) + ":" + std::to_string(where->column());
-    }
-    return "no trace";
-}
-
 void RemoveDatabaseFiles(const std::string& path) {
     fs::remove(path);
     // A journal left beside a deleted database must not be played back into the new file.
@@ -176,8 +156,7 @@ Database::Database(const std::string& DatabaseName) {
             Current().RequestQuit();
         }
     } catch (const std::exception& e) {
-        platform::Log::Error(std::string("Database connect or create failed: ") + e.what() + " (" +
-                             TraceOf(e) + ")");
+        platform::Log::Error(platform::FailureLine("Database connect or create failed: ", e));
         Current().RequestQuit();
     }
 }
@@ -491,31 +470,8 @@ std::string Database::Md5Sum(const std::string& strToEncrypt) {
     return hex;
 }
 
-std::string Database::FormatLogLine(const std::string& msg, const std::exception* e) {
-    if (!e) {
-        return msg;
-    }
-    const std::source_location* where = platform::WhereOf(*e);
-    if (!where) {
-        return msg;
-    }
-    std::string line = msg + " (" + SourceFileOf(*where) + " | Method: " + where->function_name() +
-                       " | Line: " + std::to_string(where->line()) +
-                       " | Column: " + std::to_string(where->column());
-    std::string message = e->what();
-    if (msg.find(message) == std::string::npos) {
-        line += " | Message: " + message;
-    }
-    return line + ")";
-}
-
 void Database::Log(const std::string& msg, const std::exception* e, bool logAsError) {
-    std::string line = FormatLogLine(msg, e);
-    if (logAsError) {
-        platform::Log::Error(line);
-    } else {
-        platform::Log::Info(line);
-    }
+    platform::LogWithPlace(msg, e, logAsError);
 }
 
 std::int64_t Database::UnixSeconds(std::chrono::system_clock::time_point time) {

@@ -94,7 +94,6 @@ public:
     static std::string Md5Sum(const std::string& strToEncrypt);
     // Appends where e arose and its message (when e is a failure that knows its place), then logs.
     static void Log(const std::string& msg, const std::exception* e, bool logAsError);
-    static std::string FormatLogLine(const std::string& msg, const std::exception* e);
     // Whole seconds since the epoch, rounded to the nearest second with halves to even.
     static std::int64_t UnixSeconds(std::chrono::system_clock::time_point time);
     // The moment of a mark as stored in Date: UTC, "yyyy-MM-dd HH:mm:ss".

@@ -2,6 +2,7 @@
 #include "app/data/Database.h"
 #include "app/settings/AppSettings.h"
 #include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/storage/AssetFile.h"
@@ -57,10 +58,8 @@ void Database::DoContentUpdate(const std::string& appID, int projectID, int proj
         prefs.SetInt(key, projectVersion);
         prefs.Save();
     } catch (const std::exception& e) {
-        const std::source_location* where = platform::WhereOf(e);
-        platform::Log::Error("CHRONALIS - Initial content move failed (" + std::string(e.what()) +
-                             " | Line: " + std::to_string(where ? static_cast<long>(where->line()) : -1L) +
-                             ")!");
+        platform::Log::Error(platform::FailureText("CHRONALIS - Initial content move failed (", e) +
+                             " | Line: " + std::to_string(platform::FailureLineNumber(e)) + ")!");
     }
 }
 

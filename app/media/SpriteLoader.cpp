@@ -3,13 +3,14 @@
 #include "app/media/EmptyImage.h"
 #include "app/media/FileAddress.h"
 #include "app/media/PictureDecodeQueue.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextHelpers.h"
 #include "platform/net/Network.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Image.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 
 namespace guide {
@@ -72,11 +73,6 @@ bool IsClear(const platform::Color& c) {
     return c.R == 0 && c.G == 0 && c.B == 0 && c.A == 0;
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 platform::Sequence LoadStep(std::shared_ptr<SpriteLoader::State> state,
                             platform::WeakRef<platform::Element> obj, std::string path, float minSize,
                             bool openFomStreamingAssets, bool autoCreate, float setY) {
@@ -87,8 +83,8 @@ platform::Sequence LoadStep(std::shared_ptr<SpriteLoader::State> state,
             try {
                 target = CreateEmptyImage(*parent)->Weak();
             } catch (const std::exception& e) {
-                platform::Log::Error(std::string("SpriteLoader: the image element could not be made: ") +
-                                     e.what());
+                platform::Log::Error(
+                    platform::FailureText("SpriteLoader: the image element could not be made: ", e));
             }
         }
     }
@@ -119,8 +115,9 @@ platform::Sequence LoadStep(std::shared_ptr<SpriteLoader::State> state,
 
     platform::PicturePtr picture;
     if (readError.empty()) {
-        const auto expected = Lower(address).find(".webp") != std::string::npos ? ExpectedPicture::Webp
-                                                                                : ExpectedPicture::PngOrJpeg;
+        const auto expected = platform::Lower(address).find(".webp") != std::string::npos
+                                  ? ExpectedPicture::Webp
+                                  : ExpectedPicture::PngOrJpeg;
         auto job = PictureDecodeQueue::Shared().Submit(std::move(bytes), expected);
         auto decoded = platform::WaitUntil([raw = job.get()] { return raw->Done(); });
         co_await decoded;

@@ -1,6 +1,7 @@
 #include "app/net/CryptService.h"
 
 #include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Hash.h"
 #include "platform/core/Log.h"
 
@@ -169,7 +170,7 @@ std::string CryptService::DecryptFromNum(int secret, std::string_view input) {
         }
         return Utf16ToUtf8(units);
     } catch (const std::exception& e) {
-        platform::Log::Error(std::string("CryptService.DecryptFromNum: ") + e.what());
+        platform::Log::Error(platform::FailureText("CryptService.DecryptFromNum: ", e));
         return {};
     }
 }

@@ -3,6 +3,7 @@
 #include "app/net/LoginToken.h"
 #include "app/settings/AppSettings.h"
 #include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/net/Network.h"
@@ -27,7 +28,7 @@ const char* TrueFalse(bool value) {
 }
 
 void LogFailure(const std::exception& e) {
-    Database::Log(std::string("StatPusher error: ") + e.what(), &e, true);
+    platform::Log::Error(platform::FailureLine("StatPusher error: ", e));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/net/VersionUpdateResult.h"
 
 #include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 
 #include <charconv>
 #include <cmath>
@@ -56,7 +57,7 @@ std::optional<VersionUpdateResult> VersionUpdateResult::FromJson(std::string_vie
     try {
         doc = json::parse(text);
     } catch (const json::exception& e) {
-        throw platform::Failure(std::string("the update list is not JSON: ") + e.what());
+        throw platform::Failure(platform::FailureText("the update list is not JSON: ", e));
     }
     if (doc.is_null()) {
         return std::nullopt;

@@ -7,8 +7,10 @@
 #include "app/net/LoginToken.h"
 #include "app/settings/AppSettings.h"
 #include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
+#include "platform/core/TextHelpers.h"
 #include "platform/net/Network.h"
 #include "platform/net/RequestWait.h"
 #include "platform/storage/ZipReader.h"
@@ -34,15 +36,6 @@ namespace {
 
 bool Online() {
     return platform::Network::HasCurrent() && platform::Network::Current().IsOnline();
-}
-
-std::string Trim(const std::string& text) {
-    const char* blanks = " \t\r\n\f\v";
-    size_t start = text.find_first_not_of(blanks);
-    if (start == std::string::npos) {
-        return {};
-    }
-    return text.substr(start, text.find_last_not_of(blanks) - start + 1);
 }
 
 bool IsNoSpace(const std::string& message) {
@@ -161,7 +154,7 @@ void VersionUpdater::StopRequest() {
             www->Abort();
         }
     } catch (const std::exception& e) {
-        Database::Log(std::string("VersionUpdater - Stop request failed: ") + e.what(), &e, true);
+        platform::Log::Error(platform::FailureLine("VersionUpdater - Stop request failed: ", e));
     }
     StopDownloads();
 }
@@ -176,7 +169,7 @@ void VersionUpdater::StopDownloads() {
         }
         Caller.Steps().Stop(progressSequence_);
     } catch (const std::exception& e) {
-        Database::Log(std::string("VersionUpdater - Stop download failed: ") + e.what(), &e, true);
+        platform::Log::Error(platform::FailureLine("VersionUpdater - Stop download failed: ", e));
     }
 }
 
@@ -243,7 +236,7 @@ platform::Sequence VersionUpdater::ListSequence(int stops) {
     // The error state is not looked at: a failed request has no list to decode.
     std::string text =
         CryptService::DecryptFromNum(CryptService::UpdateListSecret, request ? request->Text() : "");
-    if (Trim(text) == "[]") {
+    if (platform::Trim(text) == "[]") {
         Deliver({"NO_CONTENT_TO_DOWNLOAD", "NO_CONTENT_TO_DOWNLOAD"});
         co_return;
     }
@@ -251,7 +244,7 @@ platform::Sequence VersionUpdater::ListSequence(int stops) {
     try {
         parsed = VersionUpdateResult::FromJson(text);
     } catch (const std::exception& e) {
-        Database::Log(std::string("VersionUdater - UpdateListRequester failed: ") + e.what(), &e, true);
+        platform::Log::Error(platform::FailureLine("VersionUdater - UpdateListRequester failed: ", e));
         UpdateRequestResult.reset();
         Deliver({"INTERNAL_ERROR", "UPDATE_RESULT_IS_NULL"});
         co_return;
@@ -398,7 +391,7 @@ std::optional<std::string> VersionUpdater::InstallArchive(const std::string& url
         }
         Archive::Decompress(temporary.string(), ProjectDir);
     } catch (const std::exception& e) {
-        Database::Log("VersionUpdater - extracting " + url + " failed: " + e.what(), &e, true);
+        platform::Log::Error(platform::FailureLine("VersionUpdater - extracting " + url + " failed: ", e));
         return IsNoSpace(e.what()) ? NotEnoughSpace : ExtractError;
     }
     return std::nullopt;

@@ -2,7 +2,9 @@
 
 #include "app/settings/AppSettings.h"
 #include "app/shell/TranslationTexts.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextHelpers.h"
 
 #include <algorithm>
 #include <exception>
@@ -21,22 +23,6 @@ TranslationTable Join(std::initializer_list<std::span<const TranslationEntry>> p
         }
     }
     return table;
-}
-
-std::string Trim(const std::string& text) {
-    const char* blanks = " \t\r\n\f\v";
-    auto first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) {
-        return "";
-    }
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-std::string UpperCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    });
-    return text;
 }
 
 } // namespace
@@ -66,7 +52,7 @@ std::vector<std::string> TranslationHolder::CheckTranslations() {
 std::vector<std::string> TranslationHolder::CheckTranslations(const std::vector<std::string>& languages) {
     std::vector<std::string> codes;
     for (auto& lng : languages) {
-        std::string code = Trim(lng);
+        std::string code = platform::Trim(lng);
         if (!code.empty() && code != "hu" && std::find(codes.begin(), codes.end(), code) == codes.end()) {
             codes.push_back(code);
         }
@@ -79,7 +65,7 @@ std::vector<std::string> TranslationHolder::CheckTranslations(const std::vector<
             auto found = CompareWithHungarian(code, hu, Get(code));
             lines.insert(lines.end(), found.begin(), found.end());
         } catch (const std::exception& e) {
-            platform::Log::Error(std::string("Translations issue found: ") + e.what());
+            platform::Log::Error(platform::FailureText("Translations issue found: ", e));
         }
     }
     return lines;
@@ -88,7 +74,7 @@ std::vector<std::string> TranslationHolder::CheckTranslations(const std::vector<
 std::vector<std::string> TranslationHolder::CompareWithHungarian(const std::string& code,
                                                                  const TranslationTable& hu,
                                                                  const TranslationTable& table) {
-    const std::string upper = UpperCase(code);
+    const std::string upper = platform::Upper(code);
     std::vector<std::string> lines;
     for (auto& [key, huText] : hu) {
         if (!table.Contains(key)) {

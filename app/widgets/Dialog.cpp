@@ -4,6 +4,7 @@
 #include "app/widgets/WidgetTemplates.h"
 #include "platform/anim/Tween.h"
 #include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Text.h"
@@ -88,7 +89,7 @@ void Dialog::SetText(const std::string& text) {
     try {
         LabelOf(Message(GetElement()), "message").SetText(text);
     } catch (const std::exception& e) {
-        platform::Log::Error(std::string("Dialog.SetText failed: ") + e.what());
+        platform::Log::Error(platform::FailureText("Dialog.SetText failed: ", e));
     }
 }
 
@@ -201,7 +202,7 @@ void Dialog::Show(double delay) {
             }
         });
     } catch (const std::exception& e) {
-        platform::Log::Error(std::string("Dialog.Activate failed: ") + e.what());
+        platform::Log::Error(platform::FailureText("Dialog.Activate failed: ", e));
     }
 }
 

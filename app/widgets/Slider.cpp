@@ -1,9 +1,9 @@
 #include "app/widgets/Slider.h"
 
 #include "app/widgets/AnimHelper.h"
-#include "app/widgets/FailureText.h"
 #include "app/widgets/WidgetTemplates.h"
 #include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Canvas.h"
@@ -24,7 +24,7 @@ constexpr float DragEndTolerance = 20;
 constexpr double ButtonFadeSeconds = 0.3;
 
 void LogFailure(const std::string& prefix, const std::exception& e) {
-    platform::Log::Error(prefix + e.what() + " (" + FailureTrace(e) + ")");
+    platform::Log::Error(platform::FailureLine(prefix, e));
 }
 
 platform::OpacityGroup* GroupOf(platform::Element& element) {
@@ -305,7 +305,7 @@ bool Slider::PointerOverSlider() {
             }
         }
     } catch (const std::exception& e) {
-        platform::Log::Error(std::string("Slider - RaycastClickToGetTheStartPosition error: ") + e.what());
+        platform::Log::Error(platform::FailureText("Slider - RaycastClickToGetTheStartPosition error: ", e));
     }
     if (!over) {
         LastActionTime = Now();

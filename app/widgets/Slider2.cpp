@@ -1,10 +1,11 @@
 #include "app/widgets/Slider2.h"
 
 #include "app/widgets/AnimHelper.h"
-#include "app/widgets/FailureText.h"
 #include "app/widgets/WidgetTemplates.h"
 #include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextHelpers.h"
 #include "platform/gfx/PictureDecoder.h"
 #include "platform/net/Network.h"
 #include "platform/ui/Canvas.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -38,15 +38,6 @@ constexpr float InitialTextSize = 16;
 Slider2::PictureAddressRule& AddressRule() {
     static Slider2::PictureAddressRule rule;
     return rule;
-}
-
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
 }
 
 platform::OpacityGroup* GroupOf(platform::Element& element) {
@@ -234,7 +225,7 @@ void Slider2::ReloadUI(bool forceRunFixImages, std::function<void()> callback) {
     LayOutDots();
     if (overwriteColor_) {
         DoColorize(*overwriteColor_);
-    } else if (!IsBlank(SetUIColorTo)) {
+    } else if (!platform::IsBlank(SetUIColorTo)) {
         Colorize(SetUIColorTo);
     }
     // Callbacks aim at slides by their place in the content, so the layout is brought up to date
@@ -410,7 +401,7 @@ platform::Element* Slider2::AddSimpleCenterText(const std::string& text, float s
         }
         item = InstantiateWidgetTemplate(TextItem, *content);
     } catch (const std::exception& e) {
-        platform::Log::Error(std::string("Slider2.AddSimpleCenterText failed: ") + e.what());
+        platform::Log::Error(platform::FailureText("Slider2.AddSimpleCenterText failed: ", e));
         return nullptr;
     }
     item->SetLocalPosition({0, 0});
@@ -443,7 +434,7 @@ void Slider2::AddCircle() {
     try {
         InstantiateWidgetTemplate(EmptyCircle, *row)->SetLocalPosition({0, 0});
     } catch (const std::exception& e) {
-        platform::Log::Error(std::string("Slider2.AddCircle failed: ") + e.what());
+        platform::Log::Error(platform::FailureText("Slider2.AddCircle failed: ", e));
     }
 }
 
@@ -459,7 +450,7 @@ void Slider2::AddPositionCircle() {
         GroupOf(*dot);
         positionCircle_ = dot->Weak();
     } catch (const std::exception& e) {
-        platform::Log::Error(std::string("Slider2.AddPositionCircle failed: ") + e.what());
+        platform::Log::Error(platform::FailureText("Slider2.AddPositionCircle failed: ", e));
     }
 }
 
@@ -773,7 +764,7 @@ void Slider2::SetDraggableTo(bool newValue) {
 }
 
 void Slider2::Colorize(const std::string& color) {
-    if (IsBlank(color)) {
+    if (platform::IsBlank(color)) {
         // No colour of its own: the templates' colours stay.
         return;
     }
@@ -786,7 +777,7 @@ void Slider2::Colorize(const std::string& color) {
         overwriteColor_.reset();
         DoColorize(*parsed);
     } catch (const std::exception& e) {
-        platform::Log::Error(std::string("Slider2.Colorize(string) failed: ") + e.what());
+        platform::Log::Error(platform::FailureText("Slider2.Colorize(string) failed: ", e));
     }
 }
 
@@ -795,7 +786,7 @@ void Slider2::Colorize(platform::Color overwriteColor) {
         overwriteColor_ = overwriteColor;
         DoColorize(overwriteColor);
     } catch (const std::exception& e) {
-        platform::Log::Error(std::string("Slider2.Colorize(Color) failed: ") + e.what());
+        platform::Log::Error(platform::FailureText("Slider2.Colorize(Color) failed: ", e));
     }
 }
 
@@ -827,8 +818,8 @@ void Slider2::SetAvailabilityTo(bool value) {
         }
         scroll->SetEnabled(value);
     } catch (const std::exception& e) {
-        platform::Log::Error(std::string("Slider2.SetAvailabilityTo exception: ") + e.what() + " " +
-                             FailureTrace(e));
+        platform::Log::Error(platform::FailureText("Slider2.SetAvailabilityTo exception: ", e) + " " +
+                             platform::StackTrace(e));
     }
     processing_ = value;
     if (UIButtons) {
@@ -849,7 +840,7 @@ void Slider2::SetAvailabilityTo(bool value) {
 platform::PicturePtr Slider2::DecodeDownload(const std::string& url, const std::string& body) const {
     const auto bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(body.data()), body.size());
     const platform::PictureFormat format = platform::PictureDecoder::Detect(bytes);
-    if (Lower(url).find(".webp") != std::string::npos) {
+    if (platform::Lower(url).find(".webp") != std::string::npos) {
         if (format != platform::PictureFormat::Webp) {
             throw platform::Failure("the WebP decoder cannot read this picture (" +
                                     std::string(platform::PictureFormatName(format)) + " data)");

@@ -1,7 +1,7 @@
 #include "app/widgets/Toaster.h"
 
-#include "app/widgets/FailureText.h"
 #include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
@@ -86,7 +86,7 @@ void Toaster::ShowInApp(const std::string& text, bool isLong, platform::Element*
             ToastBTN = SavedToastBtn;
         }
     } catch (const std::exception& e) {
-        platform::Log::Error("Toast Show error: " + std::string(e.what()) + " (" + FailureTrace(e) + ")");
+        platform::Log::Error(platform::FailureLine("Toast Show error: ", e));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/anim/TweenEngine.h"
 
 #include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 
@@ -139,7 +140,7 @@ void TweenEngine::Tick() {
                 tween.Complete();
             }
         } catch (const std::exception& e) {
-            Log::Error(std::string("Tween callback failed: ") + e.what());
+            Log::Error(FailureText("Tween callback failed: ", e));
             Cancel(TweenHandle{lastId});
         }
     }

@@ -1,5 +1,6 @@
 #include "platform/core/FrameLoop.h"
 
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 
 #include <exception>
@@ -32,7 +33,7 @@ void FrameLoop::RunPhase(FramePhase phase) {
         try {
             callback();
         } catch (const std::exception& e) {
-            Log::Error(std::string("Frame callback failed: ") + e.what());
+            Log::Error(FailureText("Frame callback failed: ", e));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/core/Sequence.h"
 
+#include "platform/core/FailureText.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
@@ -133,7 +134,7 @@ void SequenceHost::AfterResume(SequenceContext& context) {
             try {
                 std::rethrow_exception(promise.Exception);
             } catch (const std::exception& e) {
-                Log::Error(std::string("Step sequence failed: ") + e.what());
+                Log::Error(FailureText("Step sequence failed: ", e));
             } catch (...) {
                 Log::Error("Step sequence failed with an unknown error");
             }

@@ -1,6 +1,7 @@
 #include "platform/gfx/SdlPainter.h"
 
 #include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/TextLayout.h"
 
@@ -608,7 +609,7 @@ SdlPainter::TextureVariant* SdlPainter::FindOrMake(const PicturePtr& picture, Ca
     try {
         made = MakeVariant(*picture, key);
     } catch (const Failure& e) {
-        Log::Warning(std::string("Renderer: picture skipped: ") + e.what());
+        Log::Warning(FailureText("Renderer: picture skipped: ", e));
         if (entry.Variants.empty()) {
             textures_.erase(picture->Id());
         }
@@ -931,7 +932,7 @@ void SdlPainter::BlitWhole(const DrawPictureCommand& command, const PixelRect& s
                                 {0, 0, dst.w, dst.h}, dst.x, dst.y);
                 return;
             } catch (const Failure& e) {
-                Log::Warning(std::string("Renderer: scaling left to SDL: ") + e.what());
+                Log::Warning(FailureText("Renderer: scaling left to SDL: ", e));
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "platform/gfx/TextLayout.h"
 
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/SdlSupport.h"
@@ -132,7 +133,7 @@ const TextRaster& TextLayout::Raster() const {
             }
         }
     } catch (const std::exception& e) {
-        Log::Warning(std::string("TextLayout: glyphs not drawn: ") + e.what());
+        Log::Warning(FailureText("TextLayout: glyphs not drawn: ", e));
     }
     if (glyphs.empty()) {
         return *raster_;

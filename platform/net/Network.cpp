@@ -2,11 +2,11 @@
 
 #include "platform/core/Failure.h"
 #include "platform/core/Platform.h"
+#include "platform/core/TextHelpers.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <mutex>
 #include <vector>
 
@@ -34,13 +34,8 @@ CURL* Easy(void* p) {
 }
 
 bool HasHeader(const HttpHeaders& headers, std::string_view name) {
-    return std::any_of(headers.begin(), headers.end(), [&](const auto& h) {
-        return h.first.size() == name.size() &&
-               std::equal(h.first.begin(), h.first.end(), name.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) ==
-                          std::tolower(static_cast<unsigned char>(b));
-               });
-    });
+    return std::any_of(headers.begin(), headers.end(),
+                       [&](const auto& h) { return EqualsIgnoreCase(h.first, name); });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/scene/ComponentTypes.h"
 
 #include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 #include "platform/gfx/PictureDecoder.h"
 #include "platform/scene/BuiltinComponents.h"
 #include "platform/scene/ElementPath.h"
@@ -19,7 +20,7 @@ PicturePtr ComponentData::Picture(const std::string& key) {
     try {
         return pictures_.Get(*path);
     } catch (const Failure& e) {
-        Fail("picture \"" + *path + "\" cannot be loaded: " + e.what());
+        Fail(FailureText("picture \"" + *path + "\" cannot be loaded: ", e));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/scene/DesktopApp.h"
 
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/gfx/WindowRenderer.h"
@@ -65,7 +66,7 @@ int RunDesktop(const DesktopRun& run) {
         }
         return 0;
     } catch (const std::exception& e) {
-        Log::Error(std::string("Desktop run failed: ") + e.what());
+        Log::Error(FailureText("Desktop run failed: ", e));
         return 1;
     }
 }

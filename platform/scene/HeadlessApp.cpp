@@ -1,6 +1,7 @@
 #include "platform/scene/HeadlessApp.h"
 
 #include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/gfx/SoftwareRenderer.h"
@@ -202,7 +203,7 @@ int RunHeadless(const HeadlessRun& run) {
         }
         return 0;
     } catch (const std::exception& e) {
-        Log::Error(std::string("Headless run failed: ") + e.what());
+        Log::Error(FailureText("Headless run failed: ", e));
         return 1;
     }
 }

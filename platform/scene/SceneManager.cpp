@@ -1,5 +1,6 @@
 #include "platform/scene/SceneManager.h"
 
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/scene/ElementPath.h"
@@ -103,7 +104,7 @@ void SceneManager::Finish(SceneLoad& load, std::string error) {
         try {
             callback(load);
         } catch (const std::exception& e) {
-            Log::Error(std::string("SceneManager: a scene load callback failed: ") + e.what());
+            Log::Error(FailureText("SceneManager: a scene load callback failed: ", e));
         }
     }
 }

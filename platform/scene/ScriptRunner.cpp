@@ -1,6 +1,7 @@
 #include "platform/scene/ScriptRunner.h"
 
 #include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/scene/HeadlessApp.h"
 #include "platform/scene/JsonText.h"
@@ -43,7 +44,7 @@ void ScriptRunner::RunFile(const std::filesystem::path& script) {
     try {
         steps = ReadJsonFile(script, script.string());
     } catch (const TemplateError& e) {
-        throw Failure(std::string("script ") + e.what());
+        throw Failure(FailureText("script ", e));
     }
     Run(steps, script.string());
 }
@@ -53,7 +54,7 @@ void ScriptRunner::Run(std::string_view scriptText, const std::string& label) {
     try {
         steps = ParseJsonText(scriptText, label);
     } catch (const TemplateError& e) {
-        throw Failure(std::string("script ") + e.what());
+        throw Failure(FailureText("script ", e));
     }
     Run(steps, label);
 }

@@ -1,5 +1,7 @@
 #include "platform/storage/SqliteDatabase.h"
 
+#include "platform/core/FailureText.h"
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -42,7 +44,7 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& file, SqliteOpenMode
         check.Step();
     } catch (const SqliteFailure& e) {
         sqlite3_close_v2(std::exchange(db_, nullptr));
-        throw SqliteFailure("Opening " + file.string() + " failed: " + e.what(), e.Code());
+        throw SqliteFailure(FailureText("Opening " + file.string() + " failed: ", e), e.Code());
     }
 }
 

@@ -1,11 +1,10 @@
 #include "platform/storage/ZipWriter.h"
 
 #include "platform/core/Failure.h"
+#include "platform/core/TextHelpers.h"
 
 #include <zip.h>
 
-#include <algorithm>
-#include <cctype>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -177,9 +176,7 @@ void ZipWriter::Close() {
 ZipCompression ZipWriter::CompressionFor(const std::string& name) {
     static const char* const compressed[] = {".jpg", ".jpeg", ".png", ".webp",
                                              ".mp3", ".mp4",  ".ogg", ".zip"};
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
+    const std::string lower = Lower(name);
     for (const char* extension : compressed) {
         std::string_view ext(extension);
         if (lower.size() >= ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0) {

@@ -1,5 +1,6 @@
 #include "platform/ui/Button.h"
 
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Graphic.h"
@@ -37,7 +38,7 @@ void Button::Invoke() {
         try {
             handler();
         } catch (const std::exception& e) {
-            Log::Error("Button click handler failed on " + path + ": " + e.what());
+            Log::Error(FailureText("Button click handler failed on " + path + ": ", e));
         }
     }
 }

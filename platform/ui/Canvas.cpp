@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/gfx/Renderer.h"
@@ -290,7 +291,7 @@ void Canvas::UpdateLayout() {
                     try {
                         LayoutRebuilder::Rebuild(*e);
                     } catch (const std::exception& ex) {
-                        Log::Error(std::string("Layout failed for ") + e->Path() + ": " + ex.what());
+                        Log::Error(FailureText("Layout failed for " + e->Path() + ": ", ex));
                     }
                     done.insert(e);
                 }
@@ -376,7 +377,7 @@ void Canvas::UnlockTree() {
             try {
                 change();
             } catch (const std::exception& e) {
-                Log::Error(std::string("A queued tree change failed: ") + e.what());
+                Log::Error(FailureText("A queued tree change failed: ", e));
             }
         }
     }

@@ -1,6 +1,6 @@
 #include "platform/ui/Component.h"
 
-#include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/UiSystem.h"
@@ -60,12 +60,8 @@ template <typename F> void Component::Guarded(const char* phase, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        std::string line =
-            TypeName() + "." + phase + " failed on " + (element_ ? element_->Path() : "?") + ": " + e.what();
-        if (const std::source_location* where = WhereOf(e)) {
-            line += std::string(" (") + where->file_name() + ":" + std::to_string(where->line()) + ")";
-        }
-        Log::Error(line);
+        Log::Error(FailureLine(
+            TypeName() + "." + phase + " failed on " + (element_ ? element_->Path() : "?") + ": ", e));
     } catch (...) {
         Log::Error(TypeName() + "." + phase + " failed on " + (element_ ? element_->Path() : "?") +
                    ": unknown error");

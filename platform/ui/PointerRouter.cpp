@@ -1,5 +1,6 @@
 #include "platform/ui/PointerRouter.h"
 
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Element.h"
@@ -71,7 +72,8 @@ void Deliver(Element* target, const Event& event, void (H::*method)(const Event&
         try {
             (dynamic_cast<H*>(c)->*method)(event);
         } catch (const std::exception& e) {
-            Log::Error(c->TypeName() + "." + name + " failed on " + c->GetElement().Path() + ": " + e.what());
+            Log::Error(
+                FailureText(c->TypeName() + "." + name + " failed on " + c->GetElement().Path() + ": ", e));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/ScrollRect.h"
 
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Element.h"
@@ -321,7 +322,7 @@ void ScrollRect::NotifyIfMoved() {
         try {
             h(position);
         } catch (const std::exception& e) {
-            Log::Error("ScrollRect value handler failed on " + GetElement().Path() + ": " + e.what());
+            Log::Error(FailureText("ScrollRect value handler failed on " + GetElement().Path() + ": ", e));
         }
     }
 }

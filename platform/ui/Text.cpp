@@ -1,5 +1,6 @@
 #include "platform/ui/Text.h"
 
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/TextEngine.h"
 #include "platform/ui/Canvas.h"
@@ -20,7 +21,7 @@ TextEngine* EngineFor(const Element& element) {
         static bool logged = false;
         if (!logged) {
             logged = true;
-            Log::Error(std::string("Texts cannot be set: ") + e.what());
+            Log::Error(FailureText("Texts cannot be set: ", e));
         }
         return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "tools/content/ContentChecks.h"
 
+#include "platform/core/TextHelpers.h"
 #include "tools/content/MediaCheck.h"
 #include "tools/content/MediaReferences.h"
 #include "tools/content/RichTextScan.h"
@@ -20,10 +21,10 @@ int CountPieces(const std::string& text) {
 }
 
 int MapCount(const Categories& row) {
-    if (IsBlank(row.Map1)) {
+    if (platform::IsBlank(row.Map1)) {
         return 0;
     }
-    return 1 + !IsBlank(row.Map2) + !IsBlank(row.Map3);
+    return 1 + !platform::IsBlank(row.Map2) + !platform::IsBlank(row.Map3);
 }
 
 // Ids by language; a repeated id is an error and keeps its first row.
@@ -88,7 +89,7 @@ void CheckContentRows(const ContentRows& rows, Findings& findings) {
             findings.Error(name + ": GroupId " + std::to_string(row.GroupId) +
                            " names no group of this language");
         }
-        if (IsBlank(row.Map1) && (!IsBlank(row.Map2) || !IsBlank(row.Map3))) {
+        if (platform::IsBlank(row.Map1) && (!platform::IsBlank(row.Map2) || !platform::IsBlank(row.Map3))) {
             findings.Warning(name + ": Map1 is empty, so Map2 and Map3 are never shown");
         }
     }

@@ -1,10 +1,9 @@
 #include "tools/content/ContentDatabaseReader.h"
 
+#include "platform/core/TextHelpers.h"
 #include "platform/storage/SqliteDatabase.h"
 #include "tools/content/ContentSchema.h"
 
-#include <algorithm>
-#include <cctype>
 #include <functional>
 #include <map>
 #include <set>
@@ -12,11 +11,6 @@
 namespace guide {
 
 namespace {
-
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
 
 // The texts whose NULL makes the app's query or search fail, not just read as empty.
 bool NullFailsTheApp(const std::string& table, const std::string& column) {
@@ -37,7 +31,7 @@ public:
         std::map<std::string, std::string> declared;
         auto info = db_.Prepare("PRAGMA table_info(" + QuoteIdentifier(table_.Name) + ")");
         while (info.Step()) {
-            declared[info.GetText("name")] = Upper(info.GetText("type"));
+            declared[info.GetText("name")] = platform::Upper(info.GetText("type"));
         }
         for (const ContentColumn& column : table_.Columns) {
             auto found = declared.find(column.Name);

@@ -19,7 +19,4 @@ struct ContentRows {
 // How the checks name a row in what they report: "POIs Id 5 (hu)".
 std::string RowName(const std::string& table, int id, const std::string& lang);
 
-// True for a text that is empty or holds only spaces, tabs and line breaks: a column left blank.
-bool IsBlank(const std::string& text);
-
 } // namespace guide

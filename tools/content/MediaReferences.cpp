@@ -1,5 +1,6 @@
 #include "tools/content/MediaReferences.h"
 
+#include "platform/core/TextHelpers.h"
 #include "tools/content/RichTextScan.h"
 
 namespace guide {
@@ -27,7 +28,7 @@ bool IsProjectRelativePath(const std::string& path) {
 std::vector<MediaReference> CollectMediaReferences(const ContentRows& rows) {
     std::vector<MediaReference> references;
     auto add = [&](const std::string& path, MediaKind kind, std::string where) {
-        if (!IsBlank(path)) {
+        if (!platform::IsBlank(path)) {
             references.push_back({path, kind, std::move(where)});
         }
     };
@@ -35,7 +36,7 @@ std::vector<MediaReference> CollectMediaReferences(const ContentRows& rows) {
         std::string name = RowName("Categories", row.Id, row.Language);
         add(row.Image, MediaKind::Picture, name + " Image");
         // The maps stop at the first empty one; later ones are never shown.
-        if (!IsBlank(row.Map1)) {
+        if (!platform::IsBlank(row.Map1)) {
             add(row.Map1, MediaKind::Picture, name + " Map1");
             add(row.Map2, MediaKind::Picture, name + " Map2");
             add(row.Map3, MediaKind::Picture, name + " Map3");

@@ -1,5 +1,7 @@
 #include "tools/content/RichTextScan.h"
 
+#include "platform/core/TextHelpers.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -7,14 +9,9 @@ namespace guide {
 
 namespace {
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 // The quoted value after name= in a tag, or nothing.
 bool QuotedAttribute(const std::string& tag, const std::string& name, std::string& value) {
-    std::string lower = Lower(tag);
+    std::string lower = platform::Lower(tag);
     size_t at = lower.find(name + "=");
     if (at == std::string::npos || at + name.size() + 1 >= tag.size()) {
         return false;
@@ -66,7 +63,7 @@ RichTextScan ScanRichText(const std::string& text) {
             continue;
         }
         std::string tag = text.substr(pos, end - pos + 1);
-        std::string lower = Lower(tag);
+        std::string lower = platform::Lower(tag);
         pos = end + 1;
         // Only the tag's name must be lower case; attribute values are the editor's text.
         bool exact = tag.compare(0, 4, lower, 0, 4) == 0;

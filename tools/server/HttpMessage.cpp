@@ -1,24 +1,13 @@
 #include "tools/server/HttpMessage.h"
 
+#include "platform/core/TextHelpers.h"
 #include "platform/net/FormEncoding.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace guide::server {
 
-namespace {
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-} // namespace
-
 std::string HttpRequest::Header(std::string_view name) const {
     for (const auto& [key, value] : Headers) {
-        if (SameName(key, name)) {
+        if (platform::EqualsIgnoreCase(key, name)) {
             return value;
         }
     }

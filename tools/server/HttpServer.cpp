@@ -2,6 +2,7 @@
 
 #include "platform/core/Failure.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextHelpers.h"
 #include "platform/net/FormEncoding.h"
 
 #include <arpa/inet.h>
@@ -44,15 +45,6 @@ bool SendAll(int fd, const char* data, std::size_t size) {
 
 bool SendAll(int fd, const std::string& text) {
     return SendAll(fd, text.data(), text.size());
-}
-
-std::string Trim(std::string_view s) {
-    size_t a = s.find_first_not_of(" \t");
-    if (a == std::string_view::npos) {
-        return {};
-    }
-    size_t b = s.find_last_not_of(" \t\r");
-    return std::string(s.substr(a, b - a + 1));
 }
 
 // Unlike form text, a "+" in a path stays a plus.
@@ -120,7 +112,8 @@ Head ParseHead(std::string_view text) {
             head.RefuseWith = 400;
             return head;
         }
-        head.Request.Headers.emplace_back(std::string(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+        head.Request.Headers.emplace_back(std::string(line.substr(0, colon)),
+                                          platform::Trim(line.substr(colon + 1)));
     }
     std::string_view target = head.Request.Target;
     size_t question = target.find('?');

@@ -1,30 +1,24 @@
 #include "tests/platform/net/ScriptedServer.h"
 
+#include "platform/core/TextHelpers.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 namespace testing_support {
 
-namespace {
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-} // namespace
-
 std::string ScriptedServer::Request::Header(const std::string& name) const {
-    std::string wanted = Lower(name) + ":";
+    std::string wanted = platform::Lower(name) + ":";
     size_t pos = 0;
     while (pos < HeaderBlock.size()) {
         size_t end = HeaderBlock.find("\r\n", pos);
         std::string line = HeaderBlock.substr(pos, end - pos);
-        if (Lower(line).rfind(wanted, 0) == 0) {
+        if (platform::Lower(line).rfind(wanted, 0) == 0) {
             std::string value = line.substr(wanted.size());
             value.erase(0, value.find_first_not_of(' '));
             return value;
