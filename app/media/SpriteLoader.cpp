@@ -73,9 +73,10 @@ bool IsClear(const platform::Color& c) {
     return c.R == 0 && c.G == 0 && c.B == 0 && c.A == 0;
 }
 
-platform::Sequence LoadStep(std::shared_ptr<SpriteLoader::State> state,
-                            platform::WeakRef<platform::Element> obj, std::string path, float minSize,
-                            bool openFomStreamingAssets, bool autoCreate, float setY) {
+// The element the picture goes on: obj itself, or a new image element under it. A non-zero setY
+// moves it down.
+platform::WeakRef<platform::Element> LoadTarget(platform::WeakRef<platform::Element> obj, bool autoCreate,
+                                                float setY) {
     platform::WeakRef<platform::Element> target = obj;
     if (autoCreate) {
         target = {};
@@ -94,6 +95,97 @@ platform::Sequence LoadStep(std::shared_ptr<SpriteLoader::State> state,
             element->SetLocalPosition({position.X, position.Y + setY});
         }
     }
+    return target;
+}
+
+ExpectedPicture ExpectedPictureAt(const std::string& address) {
+    return platform::Lower(address).find(".webp") != std::string::npos ? ExpectedPicture::Webp
+                                                                       : ExpectedPicture::PngOrJpeg;
+}
+
+SpriteLoaderCallback Result(const SpriteLoader::State& state, platform::WeakRef<platform::Element> target,
+                            bool status) {
+    SpriteLoaderCallback result;
+    result.Status = status;
+    result.Object = target;
+    result.Count = state.Count;
+    result.Handled = state.Handled;
+    result.Completed = state.Completed;
+    return result;
+}
+
+void ReportFailure(SpriteLoader::State& state, platform::WeakRef<platform::Element> target,
+                   const std::string& readError, bool decoded, const std::string& address,
+                   const std::string& path) {
+    platform::Element* element = target.Get();
+    state.Handled++;
+    std::string reason = !readError.empty() ? readError : "missing ref?";
+    if (readError.empty() && decoded && element) {
+        reason = "the element has no image";
+    }
+    platform::Log::Error("SpriteLoader error: " + reason + " (Image path: " + address +
+                         ", Object: " + (element ? element->Name() : std::string("missing ref?")) + ")");
+    if (state.HasCallback()) {
+        SpriteLoaderCallback result = Result(state, target, false);
+        state.ClearOptions();
+        state.Deliver(std::move(result));
+    }
+    platform::Log::Warning(address + " [Path: " + path + "]");
+}
+
+// Sizes the element for the picture as the loader's options ask and gives the height it ends at.
+float FitElement(const SpriteLoader::State& state, platform::Element& element,
+                 const platform::Picture& picture, float minSize) {
+    const float w = static_cast<float>(picture.Width());
+    const float h = static_cast<float>(picture.Height());
+    float height = h;
+    float aspect = w / h;
+    if (state.FixedWidth > 0) {
+        height = std::max(h / w * state.FixedWidth, 1.f);
+        element.SetSize({state.FixedWidth, height});
+        aspect = state.FixedWidth / height;
+    } else if (state.FixedHeight > 0) {
+        height = state.FixedHeight;
+        const float width = w / h * state.FixedHeight;
+        element.SetSize({width, height});
+        aspect = width / height;
+    }
+    if (minSize > 0) {
+        height = minSize;
+        element.SetSize({minSize * aspect, minSize});
+    }
+    return height;
+}
+
+void ShowPicture(SpriteLoader::State& state, platform::WeakRef<platform::Element> target,
+                 platform::Element& element, platform::Image& image, const platform::PicturePtr& picture,
+                 float minSize) {
+    const float height = FitElement(state, element, *picture, minSize);
+    image.SetPicture(picture);
+    if (state.SiblingIndex != -1) {
+        element.SetSiblingIndex(state.SiblingIndex);
+    }
+    if (!IsClear(state.OverwriteColor)) {
+        image.SetColor(state.OverwriteColor);
+    }
+    if (state.ElementLoadFinished) {
+        state.ElementLoadFinished(&element, picture);
+    }
+    state.Handled++;
+    state.Completed++;
+    state.ClearOptions();
+    if (state.HasCallback()) {
+        SpriteLoaderCallback result = Result(state, target, true);
+        result.Texture = picture;
+        result.Height = height;
+        state.Deliver(std::move(result));
+    }
+}
+
+platform::Sequence LoadStep(std::shared_ptr<SpriteLoader::State> state,
+                            platform::WeakRef<platform::Element> obj, std::string path, float minSize,
+                            bool openFomStreamingAssets, bool autoCreate, float setY) {
+    platform::WeakRef<platform::Element> target = LoadTarget(obj, autoCreate, setY);
 
     const std::string address = URLFixer(path, openFomStreamingAssets);
     std::string readError;
@@ -115,10 +207,7 @@ platform::Sequence LoadStep(std::shared_ptr<SpriteLoader::State> state,
 
     platform::PicturePtr picture;
     if (readError.empty()) {
-        const auto expected = platform::Lower(address).find(".webp") != std::string::npos
-                                  ? ExpectedPicture::Webp
-                                  : ExpectedPicture::PngOrJpeg;
-        auto job = PictureDecodeQueue::Shared().Submit(std::move(bytes), expected);
+        auto job = PictureDecodeQueue::Shared().Submit(std::move(bytes), ExpectedPictureAt(address));
         auto decoded = platform::WaitUntil([raw = job.get()] { return raw->Done(); });
         co_await decoded;
         picture = job->Picture();
@@ -130,70 +219,10 @@ platform::Sequence LoadStep(std::shared_ptr<SpriteLoader::State> state,
     platform::Element* element = target.Get();
     platform::Image* image = element ? element->GetComponent<platform::Image>() : nullptr;
     if (!readError.empty() || !picture || !image) {
-        state->Handled++;
-        std::string reason = !readError.empty() ? readError : "missing ref?";
-        if (readError.empty() && picture && element && !image) {
-            reason = "the element has no image";
-        }
-        platform::Log::Error("SpriteLoader error: " + reason + " (Image path: " + address +
-                             ", Object: " + (element ? element->Name() : std::string("missing ref?")) + ")");
-        if (state->HasCallback()) {
-            SpriteLoaderCallback result;
-            result.Status = false;
-            result.Object = target;
-            result.Count = state->Count;
-            result.Handled = state->Handled;
-            result.Completed = state->Completed;
-            state->ClearOptions();
-            state->Deliver(std::move(result));
-        }
-        platform::Log::Warning(address + " [Path: " + path + "]");
+        ReportFailure(*state, target, readError, picture != nullptr, address, path);
         co_return;
     }
-
-    const float w = static_cast<float>(picture->Width());
-    const float h = static_cast<float>(picture->Height());
-    float height = h;
-    float aspect = w / h;
-    if (state->FixedWidth > 0) {
-        height = std::max(h / w * state->FixedWidth, 1.f);
-        element->SetSize({state->FixedWidth, height});
-        aspect = state->FixedWidth / height;
-    } else if (state->FixedHeight > 0) {
-        height = state->FixedHeight;
-        const float width = w / h * state->FixedHeight;
-        element->SetSize({width, height});
-        aspect = width / height;
-    }
-    if (minSize > 0) {
-        height = minSize;
-        element->SetSize({minSize * aspect, minSize});
-    }
-
-    image->SetPicture(picture);
-    if (state->SiblingIndex != -1) {
-        element->SetSiblingIndex(state->SiblingIndex);
-    }
-    if (!IsClear(state->OverwriteColor)) {
-        image->SetColor(state->OverwriteColor);
-    }
-    if (state->ElementLoadFinished) {
-        state->ElementLoadFinished(element, picture);
-    }
-    state->Handled++;
-    state->Completed++;
-    state->ClearOptions();
-    if (state->HasCallback()) {
-        SpriteLoaderCallback result;
-        result.Status = true;
-        result.Object = target;
-        result.Texture = picture;
-        result.Count = state->Count;
-        result.Handled = state->Handled;
-        result.Completed = state->Completed;
-        result.Height = height;
-        state->Deliver(std::move(result));
-    }
+    ShowPicture(*state, target, *element, *image, picture, minSize);
 }
 
 } // namespace

@@ -92,135 +92,185 @@ public:
                          "audio",  "description", "website", "action",   "video",         "ibeacon",
                          "number", "sequence",    "children"},
                   where);
-        int id = Id(item, where, poiIds_);
-        poiIds_.insert(id);
-        int category = item.contains("category") || inheritedCategory == 0
-                           ? Int(item, "category", where, 0, true)
-                           : inheritedCategory;
-        std::string code;
-        if (!item.contains("code") || !item["code"].is_string()) {
-            findings_.Error(where +
-                            ": \"code\" (the visitor-facing number, as text such as \"7\") is required");
-        } else {
-            code = item["code"].get<std::string>();
-        }
-        Texts name = LocalizedField(item, "name", where, true);
-        Texts alt = LocalizedField(item, "alt", where, false);
-        Texts categoryName = LocalizedField(item, "categoryName", where, false);
-        Texts image = LocalizedField(item, "image", where, false);
-        Texts audio = LocalizedField(item, "audio", where, false);
-        Texts description = LocalizedField(item, "description", where, false);
-        Texts action = LocalizedField(item, "action", where, false);
-        Texts video = LocalizedField(item, "video", where, false);
-        Texts beacon = LocalizedField(item, "ibeacon", where, false);
-        Texts number = LocalizedField(item, "number", where, false);
-        Texts link, linkText;
-        if (item.contains("website")) {
-            const json& website = item["website"];
-            if (!website.is_object()) {
-                findings_.Error(where + ": \"website\" is an object with \"link\" and \"text\"");
-            } else {
-                CheckKeys(website, {"link", "text"}, where + " website");
-                link = LocalizedField(website, "link", where + " website", true);
-                linkText = LocalizedField(website, "text", where + " website", false);
-            }
-        }
-        float x = -1, y = -1;
-        if (item.contains("position")) {
-            const json& position = item["position"];
-            if (!position.is_array() || position.size() != 2 || !position[0].is_number() ||
-                !position[1].is_number()) {
-                findings_.Error(where + ": \"position\" is [x, y] in percent of the map");
-            } else {
-                x = position[0].get<float>();
-                y = position[1].get<float>();
-            }
-        }
-        int mapIndex = Int(item, "map", where, 0, false);
-        int mapOpenIndex = Int(item, "opensMap", where, 0, false);
-        int groupChilds = 0;
-        if (item.contains("groupChildren")) {
-            if (!item["groupChildren"].is_boolean()) {
-                findings_.Error(where + ": \"groupChildren\" is true or false");
-            } else {
-                groupChilds = item["groupChildren"].get<bool>() ? 1 : 0;
-            }
-        }
-        std::vector<Texts> galleryFiles, galleryCaptions;
-        if (item.contains("gallery")) {
-            const json& gallery = item["gallery"];
-            if (!gallery.is_array()) {
-                findings_.Error(where + ": \"gallery\" is a list of pictures");
-            } else {
-                for (size_t i = 0; i < gallery.size(); ++i) {
-                    std::string pictureWhere = where + " gallery picture " + std::to_string(i + 1);
-                    if (!gallery[i].is_object()) {
-                        findings_.Error(pictureWhere +
-                                        ": a picture is an object with \"file\" and \"caption\"");
-                        continue;
-                    }
-                    CheckKeys(gallery[i], {"file", "caption"}, pictureWhere);
-                    galleryFiles.push_back(LocalizedField(gallery[i], "file", pictureWhere, true));
-                    galleryCaptions.push_back(LocalizedField(gallery[i], "caption", pictureWhere, false));
-                }
-            }
-        }
-        int sequence =
-            item.contains("sequence") ? Int(item, "sequence", where, 0, true) : (nextSequence_ += 10);
-
+        PoiFields poi = ReadPOI(item, where, parent, inheritedCategory);
         for (const std::string& lang : languages_) {
-            POIs row;
-            row.Id = id;
-            row.Name = name[lang];
-            row.Alt = alt[lang];
-            row.Category = category;
-            row.Image = image[lang];
-            std::vector<std::string> files, captions;
-            for (size_t i = 0; i < galleryFiles.size(); ++i) {
-                files.push_back(galleryFiles[i][lang]);
-                captions.push_back(galleryCaptions[i][lang]);
-            }
-            row.MediaFiles = Join(files, "|");
-            row.MediaFilesTexts = Join(captions, "|");
-            row.AudioGuideFile = audio[lang];
-            row.CoordX = x;
-            row.CoordY = y;
-            row.Description = description[lang];
-            row.iBeacon = beacon[lang];
-            row.Codename = code;
-            row.Number = number[lang];
-            row.CategoryName =
-                item.contains("categoryName") ? categoryName[lang] : CategoryName(category, lang);
-            row.Language = lang;
-            row.Parent = parent;
-            row.Sequence = sequence;
-            row.GroupChilds = groupChilds;
-            row.Action = action[lang];
-            row.WebsiteLink = link[lang];
-            row.WebsiteLinkText = linkText[lang];
-            row.Video = video[lang];
-            row.MapIndex = mapIndex;
-            row.MapOpenIndex = mapOpenIndex;
-            rows.POIRows.push_back(std::move(row));
+            rows.POIRows.push_back(PoiRow(poi, lang));
         }
-
-        if (item.contains("children")) {
-            const json& children = item["children"];
-            if (!children.is_array()) {
-                findings_.Error(where + ": \"children\" is a list of POIs");
-                return;
-            }
-            for (const json& child : children) {
-                if (!child.is_object()) {
-                    findings_.Error(where + ": every child is a POI object");
-                    continue;
-                }
-                ParsePOI(child, id, category, rows);
-            }
-        }
+        ParseChildren(item, where, poi, rows);
     }
 
 private:
+    // A POI as the source gives it, before it is spread over one row per language.
+    struct PoiFields {
+        int Id = 0;
+        int Parent = 0;
+        int Category = 0;
+        std::string Code;
+        Texts Name, Alt, CategoryName, Image, Audio, Description, Action, Video, Beacon, Number;
+        bool HasCategoryName = false;
+        Texts Link, LinkText;
+        float X = -1, Y = -1;
+        int MapIndex = 0;
+        int MapOpenIndex = 0;
+        int GroupChilds = 0;
+        std::vector<Texts> GalleryFiles, GalleryCaptions;
+        int Sequence = 0;
+    };
+
+    // The fields are read in this order so that the findings keep the order of the source.
+    PoiFields ReadPOI(const json& item, const std::string& where, int parent, int inheritedCategory) {
+        PoiFields poi;
+        poi.Id = Id(item, where, poiIds_);
+        poiIds_.insert(poi.Id);
+        poi.Parent = parent;
+        poi.Category = item.contains("category") || inheritedCategory == 0
+                           ? Int(item, "category", where, 0, true)
+                           : inheritedCategory;
+        poi.Code = ReadCode(item, where);
+        poi.Name = LocalizedField(item, "name", where, true);
+        poi.Alt = LocalizedField(item, "alt", where, false);
+        poi.CategoryName = LocalizedField(item, "categoryName", where, false);
+        poi.HasCategoryName = item.contains("categoryName");
+        poi.Image = LocalizedField(item, "image", where, false);
+        poi.Audio = LocalizedField(item, "audio", where, false);
+        poi.Description = LocalizedField(item, "description", where, false);
+        poi.Action = LocalizedField(item, "action", where, false);
+        poi.Video = LocalizedField(item, "video", where, false);
+        poi.Beacon = LocalizedField(item, "ibeacon", where, false);
+        poi.Number = LocalizedField(item, "number", where, false);
+        ReadWebsite(item, where, poi);
+        ReadPosition(item, where, poi);
+        poi.MapIndex = Int(item, "map", where, 0, false);
+        poi.MapOpenIndex = Int(item, "opensMap", where, 0, false);
+        poi.GroupChilds = ReadGroupChildren(item, where);
+        ReadGallery(item, where, poi);
+        poi.Sequence =
+            item.contains("sequence") ? Int(item, "sequence", where, 0, true) : (nextSequence_ += 10);
+        return poi;
+    }
+
+    std::string ReadCode(const json& item, const std::string& where) {
+        if (!item.contains("code") || !item["code"].is_string()) {
+            findings_.Error(where +
+                            ": \"code\" (the visitor-facing number, as text such as \"7\") is required");
+            return {};
+        }
+        return item["code"].get<std::string>();
+    }
+
+    void ReadWebsite(const json& item, const std::string& where, PoiFields& poi) {
+        if (!item.contains("website")) {
+            return;
+        }
+        const json& website = item["website"];
+        if (!website.is_object()) {
+            findings_.Error(where + ": \"website\" is an object with \"link\" and \"text\"");
+            return;
+        }
+        CheckKeys(website, {"link", "text"}, where + " website");
+        poi.Link = LocalizedField(website, "link", where + " website", true);
+        poi.LinkText = LocalizedField(website, "text", where + " website", false);
+    }
+
+    void ReadPosition(const json& item, const std::string& where, PoiFields& poi) {
+        if (!item.contains("position")) {
+            return;
+        }
+        const json& position = item["position"];
+        if (!position.is_array() || position.size() != 2 || !position[0].is_number() ||
+            !position[1].is_number()) {
+            findings_.Error(where + ": \"position\" is [x, y] in percent of the map");
+            return;
+        }
+        poi.X = position[0].get<float>();
+        poi.Y = position[1].get<float>();
+    }
+
+    int ReadGroupChildren(const json& item, const std::string& where) {
+        if (!item.contains("groupChildren")) {
+            return 0;
+        }
+        if (!item["groupChildren"].is_boolean()) {
+            findings_.Error(where + ": \"groupChildren\" is true or false");
+            return 0;
+        }
+        return item["groupChildren"].get<bool>() ? 1 : 0;
+    }
+
+    void ReadGallery(const json& item, const std::string& where, PoiFields& poi) {
+        if (!item.contains("gallery")) {
+            return;
+        }
+        const json& gallery = item["gallery"];
+        if (!gallery.is_array()) {
+            findings_.Error(where + ": \"gallery\" is a list of pictures");
+            return;
+        }
+        for (size_t i = 0; i < gallery.size(); ++i) {
+            std::string pictureWhere = where + " gallery picture " + std::to_string(i + 1);
+            if (!gallery[i].is_object()) {
+                findings_.Error(pictureWhere + ": a picture is an object with \"file\" and \"caption\"");
+                continue;
+            }
+            CheckKeys(gallery[i], {"file", "caption"}, pictureWhere);
+            poi.GalleryFiles.push_back(LocalizedField(gallery[i], "file", pictureWhere, true));
+            poi.GalleryCaptions.push_back(LocalizedField(gallery[i], "caption", pictureWhere, false));
+        }
+    }
+
+    POIs PoiRow(PoiFields& poi, const std::string& lang) {
+        POIs row;
+        row.Id = poi.Id;
+        row.Name = poi.Name[lang];
+        row.Alt = poi.Alt[lang];
+        row.Category = poi.Category;
+        row.Image = poi.Image[lang];
+        std::vector<std::string> files, captions;
+        for (size_t i = 0; i < poi.GalleryFiles.size(); ++i) {
+            files.push_back(poi.GalleryFiles[i][lang]);
+            captions.push_back(poi.GalleryCaptions[i][lang]);
+        }
+        row.MediaFiles = Join(files, "|");
+        row.MediaFilesTexts = Join(captions, "|");
+        row.AudioGuideFile = poi.Audio[lang];
+        row.CoordX = poi.X;
+        row.CoordY = poi.Y;
+        row.Description = poi.Description[lang];
+        row.iBeacon = poi.Beacon[lang];
+        row.Codename = poi.Code;
+        row.Number = poi.Number[lang];
+        row.CategoryName = poi.HasCategoryName ? poi.CategoryName[lang] : CategoryName(poi.Category, lang);
+        row.Language = lang;
+        row.Parent = poi.Parent;
+        row.Sequence = poi.Sequence;
+        row.GroupChilds = poi.GroupChilds;
+        row.Action = poi.Action[lang];
+        row.WebsiteLink = poi.Link[lang];
+        row.WebsiteLinkText = poi.LinkText[lang];
+        row.Video = poi.Video[lang];
+        row.MapIndex = poi.MapIndex;
+        row.MapOpenIndex = poi.MapOpenIndex;
+        return row;
+    }
+
+    void ParseChildren(const json& item, const std::string& where, const PoiFields& poi, ContentRows& rows) {
+        if (!item.contains("children")) {
+            return;
+        }
+        const json& children = item["children"];
+        if (!children.is_array()) {
+            findings_.Error(where + ": \"children\" is a list of POIs");
+            return;
+        }
+        for (const json& child : children) {
+            if (!child.is_object()) {
+                findings_.Error(where + ": every child is a POI object");
+                continue;
+            }
+            ParsePOI(child, poi.Id, poi.Category, rows);
+        }
+    }
+
     static std::string IdText(const json& item) {
         if (item.is_object() && item.contains("id") && item["id"].is_number_integer()) {
             return std::to_string(item["id"].get<long long>());
