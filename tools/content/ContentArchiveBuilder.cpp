@@ -1,5 +1,6 @@
 #include "tools/content/ContentArchiveBuilder.h"
 
+#include "platform/core/FailureText.h"
 #include "platform/storage/ZipWriter.h"
 #include "tools/content/ContentDatabaseWriter.h"
 #include "tools/content/ContentSource.h"
@@ -46,7 +47,7 @@ Findings BuildContentArchive(const fs::path& source, const fs::path& archive, Bu
         }
         writer.Close();
     } catch (const std::exception& e) {
-        findings.Error("building " + archive.string() + " failed: " + e.what());
+        findings.Error(platform::FailureText("building " + archive.string() + " failed: ", e));
     }
     return findings;
 }

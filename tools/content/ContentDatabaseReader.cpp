@@ -1,5 +1,6 @@
 #include "tools/content/ContentDatabaseReader.h"
 
+#include "platform/core/FailureText.h"
 #include "platform/core/TextHelpers.h"
 #include "platform/storage/SqliteDatabase.h"
 #include "tools/content/ContentSchema.h"
@@ -130,7 +131,7 @@ std::optional<ContentRows> ReadContentDatabase(const std::filesystem::path& file
     try {
         db.emplace(file, platform::SqliteOpenMode::ReadOnly);
     } catch (const std::exception& e) {
-        findings.Error(file.string() + " is not a SQLite content database: " + e.what());
+        findings.Error(platform::FailureText(file.string() + " is not a SQLite content database: ", e));
         return std::nullopt;
     }
 
@@ -185,7 +186,7 @@ std::optional<ContentRows> ReadContentDatabase(const std::filesystem::path& file
             row.MapOpenIndex = c.Int("MapOpenIndex");
         });
     } catch (const std::exception& e) {
-        findings.Error(file.string() + ": reading failed: " + e.what());
+        findings.Error(platform::FailureText(file.string() + ": reading failed: ", e));
         return std::nullopt;
     }
     return rows;

@@ -1,5 +1,7 @@
 #include "tools/content/ContentSource.h"
 
+#include "platform/core/FailureText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -402,7 +404,7 @@ std::optional<ContentSource> ReadContentSource(const std::filesystem::path& fold
     try {
         document = json::parse(in);
     } catch (const json::exception& e) {
-        findings.Error(file.string() + " is not valid JSON: " + e.what());
+        findings.Error(platform::FailureText(file.string() + " is not valid JSON: ", e));
         return std::nullopt;
     }
     int errorsBefore = findings.ErrorCount();

@@ -1,6 +1,7 @@
 #include "tools/content/ContentValidator.h"
 
 #include "app/data/Archive.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "tools/content/ContentChecks.h"
 #include "tools/content/ContentDatabaseReader.h"
@@ -27,7 +28,7 @@ void ValidateArchive(const fs::path& file, Findings& findings) {
     try {
         Archive::Decompress(&bytes, unpacked.Path().string());
     } catch (const std::exception& e) {
-        findings.Error(file.string() + ": the app cannot unpack it: " + e.what());
+        findings.Error(platform::FailureText(file.string() + ": the app cannot unpack it: ", e));
         return;
     }
     for (const platform::LogLine& line : log.Lines()) {
@@ -107,7 +108,7 @@ Findings ValidateContent(const fs::path& path) {
             ValidateDatabaseFile(path, path.parent_path(), findings);
         }
     } catch (const std::exception& e) {
-        findings.Error(path.string() + ": " + e.what());
+        findings.Error(platform::FailureText(path.string() + ": ", e));
     }
     return findings;
 }

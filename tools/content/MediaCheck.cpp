@@ -1,5 +1,6 @@
 #include "tools/content/MediaCheck.h"
 
+#include "platform/core/FailureText.h"
 #include "platform/gfx/PictureDecoder.h"
 #include "platform/media/AudioProbe.h"
 
@@ -21,7 +22,7 @@ std::optional<std::string> CheckMediaFile(const std::filesystem::path& file, Med
                 return std::string("undecodable picture: no pixels");
             }
         } catch (const std::exception& e) {
-            return std::string("undecodable picture: ") + e.what();
+            return platform::FailureText("undecodable picture: ", e);
         }
         return std::nullopt;
     case MediaKind::Audio: {

@@ -1,6 +1,7 @@
 #include "tools/server/FaultPlan.h"
 
 #include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -74,7 +75,7 @@ FaultRule FaultRule::FromJson(const std::string& text) {
         rule.TrickleBytes = doc.value("bytes", std::uint64_t{65536});
         rule.Times = doc.value("times", 0);
     } catch (const nlohmann::json::exception& e) {
-        throw platform::Failure(std::string("A fault rule has a member of the wrong type: ") + e.what());
+        throw platform::Failure(platform::FailureText("A fault rule has a member of the wrong type: ", e));
     }
     if (rule.Path.empty() || rule.Path[0] != '/') {
         throw platform::Failure("A fault rule needs a \"path\" beginning with \"/\"");

@@ -1,6 +1,7 @@
 #include "tools/server/HttpServer.h"
 
 #include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextHelpers.h"
 #include "platform/net/FormEncoding.h"
@@ -317,7 +318,7 @@ void HttpServer::Serve(int fd) {
         try {
             response = handler_(request);
         } catch (const std::exception& e) {
-            platform::Log::Error(std::string("guide-server: request failed: ") + e.what());
+            platform::Log::Error(platform::FailureText("guide-server: request failed: ", e));
             response = HttpResponse::Text(500, "Internal Server Error\n");
         }
         std::string connection = request.Header("Connection");

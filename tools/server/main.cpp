@@ -1,3 +1,4 @@
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "tools/server/GuideService.h"
 #include "tools/server/HttpServer.h"
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
                   << std::endl;
         return 0;
     } catch (const std::exception& e) {
-        platform::Log::Error(std::string("guide-server: ") + e.what());
+        platform::Log::Error(platform::FailureText("guide-server: ", e));
         return 1;
     }
 }
