@@ -1,7 +1,7 @@
 #include "platform/gfx/PictureDecoder.h"
 
 #include "platform/core/Failure.h"
-#include "platform/gfx/SdlSupport.h"
+#include "platform/gfx/sdl/SdlSupport.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,7 +1,7 @@
 #include "platform/gfx/PictureEncoder.h"
 
 #include "platform/core/Failure.h"
-#include "platform/gfx/SdlSupport.h"
+#include "platform/gfx/sdl/SdlSupport.h"
 
 #include <SDL_image.h>
 #include <webp/encode.h>

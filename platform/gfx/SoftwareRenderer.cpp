@@ -1,7 +1,7 @@
 #include "platform/gfx/SoftwareRenderer.h"
 
 #include "platform/core/Failure.h"
-#include "platform/gfx/SdlPainter.h"
+#include "platform/gfx/sdl/SdlPainter.h"
 
 #include <algorithm>
 #include <string>

@@ -3,8 +3,8 @@
 #include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/Font.h"
-#include "platform/gfx/SdlSupport.h"
 #include "platform/gfx/Utf8.h"
+#include "platform/gfx/sdl/SdlSupport.h"
 
 #include <SDL_ttf.h>
 

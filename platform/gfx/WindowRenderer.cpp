@@ -2,7 +2,7 @@
 
 #include "platform/core/Failure.h"
 #include "platform/core/Log.h"
-#include "platform/gfx/SdlPainter.h"
+#include "platform/gfx/sdl/SdlPainter.h"
 
 #include <string>
 

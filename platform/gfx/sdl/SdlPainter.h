@@ -4,7 +4,7 @@
 // it, so the window and the headless output draw the same way.
 
 #include "platform/gfx/DrawList.h"
-#include "platform/gfx/SdlSupport.h"
+#include "platform/gfx/sdl/SdlSupport.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gfx/SdlSupport.h"
+#include "platform/gfx/sdl/SdlSupport.h"
 
 #include "platform/core/Failure.h"
 

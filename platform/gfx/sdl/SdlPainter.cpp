@@ -1,4 +1,4 @@
-#include "platform/gfx/SdlPainter.h"
+#include "platform/gfx/sdl/SdlPainter.h"
 
 #include "platform/core/Failure.h"
 #include "platform/core/FailureText.h"
