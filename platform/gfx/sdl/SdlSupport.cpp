@@ -40,6 +40,25 @@ SurfacePtr ViewAsSurface(const Picture& picture) {
 
 namespace {
 
+SurfacePtr WrapArgb(uint32_t* texels, int width, int height) {
+    return SurfacePtr(
+        SDL_CreateRGBSurfaceWithFormatFrom(texels, width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888));
+}
+
+} // namespace
+
+void Stretch(const uint32_t* texels, int width, int height, const SDL_Rect& source,
+             std::vector<uint32_t>& out, int outWidth, int outHeight) {
+    out.resize(size_t(outWidth) * size_t(outHeight));
+    auto from = WrapArgb(const_cast<uint32_t*>(texels), width, height);
+    auto to = WrapArgb(out.data(), outWidth, outHeight);
+    if (!from || !to || SDL_SoftStretchLinear(from.get(), &source, to.get(), nullptr) != 0) {
+        throw Failure(std::string("Cannot scale a picture: ") + SDL_GetError());
+    }
+}
+
+namespace {
+
 std::vector<uint8_t>* Target(SDL_RWops* rw) {
     return static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
 }
