@@ -24,10 +24,13 @@ IntRect Union(const IntRect& a, const IntRect& b) {
 }
 
 bool Overlap(const IntRect& a, const IntRect& b) {
-    return a.X < b.Right() && b.X < a.Right() && a.Y < b.Bottom() && b.Y < a.Bottom();
+    return !a.Empty() && !b.Empty() && a.X < b.Right() && b.X < a.Right() && a.Y < b.Bottom() && b.Y < a.Bottom();
 }
 
 void Subtract(const IntRect& a, const IntRect& b, std::vector<IntRect>& out) {
+    if (a.Empty()) {
+        return;
+    }
     if (!Overlap(a, b)) {
         out.push_back(a);
         return;

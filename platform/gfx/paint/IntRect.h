@@ -21,9 +21,9 @@ struct IntRect {
 // Both results have a size of at least 0; Union ignores an empty side.
 IntRect Intersect(const IntRect& a, const IntRect& b);
 IntRect Union(const IntRect& a, const IntRect& b);
-// Whether the two share any pixel.
+// Whether the two share any pixel (an empty one shares none).
 bool Overlap(const IntRect& a, const IntRect& b);
-// Appends the parts of a outside b: up to four rectangles that do not overlap.
+// Appends the parts of a outside b: up to four non-empty rectangles that do not overlap.
 void Subtract(const IntRect& a, const IntRect& b, std::vector<IntRect>& out);
 // Whether inner is non-empty and inside a width × height picture.
 bool Inside(const IntRect& inner, int width, int height);
