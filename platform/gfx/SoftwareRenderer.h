@@ -6,8 +6,6 @@
 
 namespace platform {
 
-class SdlPainter;
-
 // Headless renderer: draws into an in-memory surface, mostly by its own compositing (several
 // times faster than SDL's software renderer), with SDL's software renderer for sliced and
 // pie-filled pictures. Needs no video driver and no display; used by tests, headless

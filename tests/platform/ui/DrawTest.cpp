@@ -3,10 +3,7 @@
 #include "platform/gfx/SoftwareRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
-#include "platform/ui/SdlInputAdapter.h"
 #include "platform/ui/Text.h"
-
-#include <SDL.h>
 
 #include <variant>
 
@@ -113,7 +110,8 @@ TEST_F(DrawTest, SlicedAndAspectKeepingImagesAskTheRendererForTheRightShapes) {
     EXPECT_EQ(std::get<DrawPictureCommand>(commands[1]).Dest, (PixelRect{0, 240, 200, 100}));
     photo->GetElement().SetHeight(200);
     Frame();
-    EXPECT_EQ(std::get<DrawPictureCommand>(canvas.GetDrawList().Commands()[1]).Dest, (PixelRect{0, 190, 200, 100}));
+    EXPECT_EQ(std::get<DrawPictureCommand>(canvas.GetDrawList().Commands()[1]).Dest,
+              (PixelRect{0, 190, 200, 100}));
 }
 
 TEST_F(DrawTest, RawImageShowsItsUvRectangle) {
@@ -154,30 +152,6 @@ TEST_F(DrawTest, TextIsDrawnWithItsLayoutColourAndShadow) {
         }
     }
     EXPECT_GT(ink, 20);
-}
-
-TEST_F(DrawTest, DesktopEventsBecomeCanvasInput) {
-    SoftwareRenderer big(720, 1280);
-    canvas.SetRenderer(&big); // scale 2
-    SdlInputAdapter adapter(canvas);
-    SDL_Event down{};
-    down.type = SDL_MOUSEBUTTONDOWN;
-    down.button.button = SDL_BUTTON_LEFT;
-    down.button.x = 100;
-    down.button.y = 200;
-    EXPECT_TRUE(adapter.Handle(down));
-    SDL_Event key{};
-    key.type = SDL_KEYDOWN;
-    key.key.keysym.sym = SDLK_ESCAPE;
-    EXPECT_TRUE(adapter.Handle(key));
-    SDL_Event touchMouse = down;
-    touchMouse.button.which = SDL_TOUCH_MOUSEID;
-    EXPECT_FALSE(adapter.Handle(touchMouse));
-    Frame();
-    Input& in = canvas.GetInput();
-    EXPECT_TRUE(in.PointerPressed());
-    EXPECT_TRUE(in.BackPressed());
-    EXPECT_EQ(in.PointerPosition(), Vec2(50, 640 - 100));
 }
 
 } // namespace

@@ -1,12 +1,12 @@
-#include "platform/scene/DesktopApp.h"
+#include "platform/desktop/DesktopApp.h"
 
 #include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
+#include "platform/desktop/SdlInputAdapter.h"
 #include "platform/gfx/WindowRenderer.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/SdlInputAdapter.h"
 
 #include <SDL.h>
 #include <chrono>

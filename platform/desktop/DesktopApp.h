@@ -8,8 +8,8 @@ namespace platform {
 
 struct DesktopRun {
     std::string Title = "Guide";
-    std::string Scene;       // loaded first
-    int WindowWidth = 405;   // screen pixels; the canvas is 360 units wide whatever the size
+    std::string Scene;     // loaded first
+    int WindowWidth = 405; // screen pixels; the canvas is 360 units wide whatever the size
     int WindowHeight = 720;
     Color ClearColor = Color::White();
 };

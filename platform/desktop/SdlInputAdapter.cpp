@@ -1,4 +1,4 @@
-#include "platform/ui/SdlInputAdapter.h"
+#include "platform/desktop/SdlInputAdapter.h"
 
 #include "platform/ui/Canvas.h"
 
