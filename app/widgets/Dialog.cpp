@@ -148,12 +148,11 @@ void Dialog::Show(double delay) {
         platform::TweenEngine::Current().CancelOwner(this);
 
         auto weakSelf = WeakOf(this);
-        auto setUp = [&](platform::Button& button, const std::string& label, Action* action,
-                         const char* what) {
+        auto setUp = [&](platform::Button& button, platform::CallbackSubscription& click,
+                         const std::string& label, Action* action, const char* what) {
             LabelOf(button.GetElement(), what).SetText(label);
             button.SetInteractable(false);
-            button.RemoveAllClickHandlers();
-            button.AddClickHandler([weakSelf, action] {
+            click = button.AddClickHandler([weakSelf, action] {
                 Dialog* self = weakSelf.Get();
                 if (!self) {
                     return;
@@ -166,13 +165,12 @@ void Dialog::Show(double delay) {
                 }
             });
         };
-        setUp(*acceptButton, acceptText, &acceptAction, "accept button");
-        setUp(*declineButton, declineText, &declineAction, "decline button");
+        setUp(*acceptButton, acceptClick_, acceptText, &acceptAction, "accept button");
+        setUp(*declineButton, declineClick_, declineText, &declineAction, "decline button");
         platform::Text& linkLabel = LabelOf(linkButton->GetElement(), "link button");
         linkLabel.SetText(linkText);
         linkButton->SetInteractable(false);
-        linkButton->RemoveAllClickHandlers();
-        linkButton->AddClickHandler([weakSelf] {
+        linkClick_ = linkButton->AddClickHandler([weakSelf] {
             if (Dialog* self = weakSelf.Get()) {
                 OpenInSystemBrowser(self->link);
             }

@@ -69,6 +69,10 @@ private:
     void SetButtonsEnabled(bool enabled);
     void Fade(platform::WeakRef<platform::OpacityGroup> group, float from, float to, double delay,
               std::function<void()> done);
+
+    platform::CallbackSubscription acceptClick_;
+    platform::CallbackSubscription declineClick_;
+    platform::CallbackSubscription linkClick_;
 };
 
 } // namespace guide

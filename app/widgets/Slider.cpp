@@ -27,11 +27,6 @@ void LogFailure(const std::string& prefix, const std::exception& e) {
     platform::Log::Error(platform::FailureLine(prefix, e));
 }
 
-platform::OpacityGroup* GroupOf(platform::Element& element) {
-    auto* group = element.GetComponent<platform::OpacityGroup>();
-    return group ? group : element.AddComponent<platform::OpacityGroup>();
-}
-
 float Clamp01(float value) {
     return std::clamp(value, 0.f, 1.f);
 }
@@ -47,10 +42,10 @@ double Slider::FrameDuration() const {
 }
 
 platform::Element* Slider::Page(int index) const {
-    if (index < 0 || index >= static_cast<int>(Slides.size())) {
+    if (index < 0 || index >= static_cast<int>(slides_.size())) {
         return nullptr;
     }
-    return Slides[static_cast<size_t>(index)].Get();
+    return slides_[static_cast<size_t>(index)].Get();
 }
 
 float Slider::PageX(int index) const {
@@ -68,20 +63,20 @@ void Slider::SetPageX(int index, float x) {
 }
 
 float Slider::CircleSlot(int index) const {
-    return CirclesStartPosition + CircleWidth * static_cast<float>(index);
+    return circlesStartPosition_ + CircleWidth * static_cast<float>(index);
 }
 
 Slider::Pages Slider::GetSlides() const {
     Pages pages;
-    pages.reserve(Slides.size());
-    for (const auto& slide : Slides) {
+    pages.reserve(slides_.size());
+    for (const auto& slide : slides_) {
         pages.push_back(slide.Get());
     }
     return pages;
 }
 
 std::string Slider::GetContainerName() const {
-    return Container ? Container->Name() : GetElement().Name();
+    return container_ ? container_->Name() : GetElement().Name();
 }
 
 void Slider::Start() {
@@ -90,33 +85,33 @@ void Slider::Start() {
     }
 }
 
-void Slider::InitializeIfNeeded(bool SetButtonsAlpha) {
-    if (Initialized) {
+void Slider::InitializeIfNeeded(bool setButtonsAlpha) {
+    if (initialized_) {
         SetAvailabilityTo(true, false);
     } else {
-        Initialize(SetButtonsAlpha, true);
+        Initialize(setButtonsAlpha, true);
     }
 }
 
-void Slider::Initialize(bool SetButtonsAlpha, bool ContainerLocalPositionSetAllowed) {
-    ForceSliderToThisIndex = 0;
-    SlideMouseMovementPlusValue = FullScreenMouseMoveNeeded ? 1 : 0;
+void Slider::Initialize(bool setButtonsAlpha, bool containerLocalPositionSetAllowed) {
+    forceSliderToThisIndex_ = 0;
+    slideMouseMovementPlusValue_ = FullScreenMouseMoveNeeded ? 1 : 0;
     try {
-        Slides.clear();
-        SlidesCanvasGroup.clear();
-        SlidesAnimStartPositions.clear();
-        SlideCount = 0;
-        PrevIndex = 0;
-        TargetIndex = 0;
-        Container = &GetElement();
-        if (Container->ChildCount() == 0) {
+        slides_.clear();
+        slidesCanvasGroup_.clear();
+        slidesAnimStartPositions_.clear();
+        slideCount_ = 0;
+        prevIndex_ = 0;
+        targetIndex_ = 0;
+        container_ = &GetElement();
+        if (container_->ChildCount() == 0) {
             MouseMoveAllowed = false;
         } else {
-            if (ContainerLocalPositionSetAllowed) {
-                Container->SetLocalPosition({0, 0});
+            if (containerLocalPositionSetAllowed) {
+                container_->SetLocalPosition({0, 0});
             }
             InitializePages();
-            if (CircleContainer && SlideCount > 0) {
+            if (CircleContainer && slideCount_ > 0) {
                 InitializeCircles();
             }
         }
@@ -128,29 +123,29 @@ void Slider::Initialize(bool SetButtonsAlpha, bool ContainerLocalPositionSetAllo
             if (!text) {
                 throw platform::Failure("the page counter " + counter->Name() + " has no text");
             }
-            UISlideCountContainer = platform::Component::WeakOf(text);
-            if (SlideCount > 0) {
-                text->SetText("1/" + std::to_string(SlideCount));
+            uiSlideCountContainer_ = platform::Component::WeakOf(text);
+            if (slideCount_ > 0) {
+                text->SetText("1/" + std::to_string(slideCount_));
             }
         }
-        InitializeButtons(SetButtonsAlpha);
-        AnimateUIPrevButtonTo = -1;
-        AnimateUINextButtonTo = -1;
-        AnimateUIButtonTime = 0;
-        Initialized = true;
-        IsEnabled = true;
-        DisableClickEvents = false;
+        InitializeButtons(setButtonsAlpha);
+        animateUIPrevButtonTo_ = -1;
+        animateUINextButtonTo_ = -1;
+        animateUIButtonTime_ = 0;
+        initialized_ = true;
+        isEnabled_ = true;
+        disableClickEvents_ = false;
         FireInit();
     } catch (const std::exception& e) {
         LogFailure("Slider error in Start method: ", e);
     }
-    LastActionTime = Now();
+    lastActionTime_ = Now();
 }
 
 void Slider::InitializePages() {
-    SlideWidth = Container->Width();
+    slideWidth_ = container_->Width();
     int k = 0;
-    for (platform::Element* child : Container->Children()) {
+    for (platform::Element* child : container_->Children()) {
         // A hidden page is no page; its own flag decides, so a carousel set up while its view is
         // still hidden finds the same pages as one set up on screen.
         if (!child->ActiveSelf() || child->DestroyPending()) {
@@ -158,36 +153,33 @@ void Slider::InitializePages() {
         }
         child->SetLocalPosition({0, 0});
         if (UseFadeAnimation) {
-            platform::OpacityGroup* group = GroupOf(*child);
-            SlidesCanvasGroup.push_back(platform::Component::WeakOf(group));
+            platform::OpacityGroup* group = child->GetOrAddComponent<platform::OpacityGroup>();
+            slidesCanvasGroup_.push_back(platform::Component::WeakOf(group));
             if (child->SiblingIndex() > 0) {
                 child->SetLocalPosition({FadeOffset, 0});
                 group->SetAlpha(0);
             }
         } else {
-            child->SetLocalPosition({SlideWidth * static_cast<float>(k), 0});
+            child->SetLocalPosition({slideWidth_ * static_cast<float>(k), 0});
         }
-        Slides.push_back(child->Weak());
+        slides_.push_back(child->Weak());
         ++k;
     }
-    SlideCount = k;
-    SliderMaxWidth = SlideCount > 1 ? SlideWidth * static_cast<float>(SlideCount - 1) + DragEndTolerance
-                                    : DragEndTolerance;
+    slideCount_ = k;
+    sliderMaxWidth_ = slideCount_ > 1 ? slideWidth_ * static_cast<float>(slideCount_ - 1) + DragEndTolerance
+                                      : DragEndTolerance;
 }
 
 void Slider::InitializeCircles() {
     platform::Element* row = CircleContainer.Get();
     row->DestroyChildren();
-    CirclesStartPosition =
-        CircleWidth * 0.25f + SlideWidth / 2 - CircleWidth * static_cast<float>(SlideCount) / 2;
-    for (int i = 0; i < SlideCount; ++i) {
-        platform::Element* dot = InstantiateWidgetTemplate("SliderCircleEmpty", *row);
-        dot->SetLocalPosition({CircleSlot(i), 0});
+    circlesStartPosition_ =
+        CircleWidth * 0.25f + slideWidth_ / 2 - CircleWidth * static_cast<float>(slideCount_) / 2;
+    for (int i = 0; i < slideCount_; ++i) {
+        SlideDots::AddDot(*row, "SliderCircleEmpty", {CircleSlot(i), 0});
     }
-    platform::Element* current = InstantiateWidgetTemplate("SliderCircleFullWhite", *row);
-    current->SetLocalPosition({CirclesStartPosition, 0});
-    CurrentCircle = current->Weak();
-    CurrentCircleCanvas = platform::Component::WeakOf(GroupOf(*current));
+    platform::Element* current =
+        dots_.AddPositionDot(*row, "SliderCircleFullWhite", {circlesStartPosition_, 0});
     if (auto color = platform::Color::ParseHtml(SetUIColorTo)) {
         if (auto* image = current->GetComponent<platform::Image>()) {
             image->SetColor(*color);
@@ -196,38 +188,22 @@ void Slider::InitializeCircles() {
     }
 }
 
-void Slider::InitializeButtons(bool SetButtonsAlpha) {
-    auto bind = [this](platform::Element* element, int step, int& handlerId,
-                       platform::WeakRef<platform::Button>& handlerButton,
-                       platform::WeakRef<platform::Button>& button,
-                       platform::WeakRef<platform::OpacityGroup>& group) -> platform::OpacityGroup* {
-        auto* b = element->GetComponent<platform::Button>();
-        if (!b) {
-            throw platform::Failure("the button " + element->Name() + " has no Button component");
+void Slider::InitializeButtons(bool setButtonsAlpha) {
+    // A new initialization replaces the buttons' click subscriptions rather than adding more.
+    auto bind = [this](platform::Element& element, ArrowButtons::Side side, int step) {
+        platform::OpacityGroup* group =
+            buttons_.Bind(side, element, [this, step] { Go(targetIndex_ + step); });
+        if (!group) {
+            throw platform::Failure("the button " + element.Name() + " has no Button component");
         }
-        // A new initialization replaces its own click handler rather than adding another.
-        if (platform::Button* old = handlerButton.Get()) {
-            old->RemoveClickHandler(handlerId);
-        }
-        auto self = platform::Component::WeakOf(this);
-        handlerId = b->AddClickHandler([self, step] {
-            if (Slider* slider = self.Get()) {
-                slider->Go(slider->TargetIndex + step);
-            }
-        });
-        handlerButton = platform::Component::WeakOf(b);
-        button = handlerButton;
-        platform::OpacityGroup* g = GroupOf(*element);
-        group = platform::Component::WeakOf(g);
-        return g;
+        return group;
     };
     if (platform::Element* prev = PrevButton.Get()) {
-        auto* group = bind(prev, -1, prevClickHandler_, prevHandlerButton_, UIPrevButton, UIPrevButtonCanvas);
-        group->SetAlpha(SetButtonsAlpha ? InactiveUIButtonAlpha : 0);
+        bind(*prev, ArrowButtons::Prev, -1)->SetAlpha(setButtonsAlpha ? InactiveUIButtonAlpha : 0);
     }
     if (platform::Element* next = NextButton.Get()) {
-        auto* group = bind(next, +1, nextClickHandler_, nextHandlerButton_, UINextButton, UINextButtonCanvas);
-        group->SetAlpha(!SetButtonsAlpha ? 0 : (SlideCount == 1 ? InactiveUIButtonAlpha : 1));
+        bind(*next, ArrowButtons::Next, +1)
+            ->SetAlpha(!setButtonsAlpha ? 0 : (slideCount_ == 1 ? InactiveUIButtonAlpha : 1));
     }
 }
 
@@ -236,39 +212,39 @@ void Slider::Update() {
         return;
     }
     platform::Canvas* canvas = GetElement().GetCanvas();
-    if (canvas && Initialized && IsEnabled && MouseMoveAllowed && !DisableClickEvents) {
+    if (canvas && initialized_ && isEnabled_ && MouseMoveAllowed && !disableClickEvents_) {
         const platform::Input& input = canvas->GetInput();
         // A finger that leaves the screen ends the drag like a release; a pointer merely resting
         // at an edge is no drag at all.
-        const bool pressInProgress = input.PointerHeld() || ForceClickCalled;
+        const bool pressInProgress = input.PointerHeld() || forceClickCalled_;
         if (input.PointerReleased() || (pressInProgress && PointerOutsideScreen())) {
-            MoveMode = Idle;
-            if (ForceClickCalled) {
-                ForceClickCalled = false;
+            moveMode_ = Idle;
+            if (forceClickCalled_) {
+                forceClickCalled_ = false;
                 CalculatePositions(false);
             } else {
                 CalculatePositions(true);
             }
             return;
         }
-        MousePosition = input.PointerPosition().X;
+        mousePosition_ = input.PointerPosition().X;
         if (input.PointerPressed()) {
-            LastActionTime = Now();
-            if (SlideCount >= 2 && PointerOverSlider()) {
-                TargetStartPos = PageX(TargetIndex);
-                MoveMode = FollowingPointer;
-                LastPosition = MousePosition;
-                FireSlide(BeforeEvent, "Slider - BeforeEventTriggerer failed: ");
+            lastActionTime_ = Now();
+            if (slideCount_ >= 2 && PointerOverSlider()) {
+                targetStartPos_ = PageX(targetIndex_);
+                moveMode_ = FollowingPointer;
+                lastPosition_ = mousePosition_;
+                FireSlide(beforeEvent_, "Slider - BeforeEventTriggerer failed: ");
             }
         }
-        if (MoveMode == FollowingPointer && MousePosition != LastPosition) {
+        if (moveMode_ == FollowingPointer && mousePosition_ != lastPosition_) {
             MouseMoving();
         }
     }
-    if (Initialized) {
-        if (MoveMode == SettlingBySlide) {
+    if (initialized_) {
+        if (moveMode_ == SettlingBySlide) {
             FinalPositionMoverWithSlide();
-        } else if (MoveMode == SettlingByFade) {
+        } else if (moveMode_ == SettlingByFade) {
             FinalPositionMoverWithFade();
         }
     }
@@ -308,191 +284,190 @@ bool Slider::PointerOverSlider() {
         platform::Log::Error(platform::FailureText("Slider - RaycastClickToGetTheStartPosition error: ", e));
     }
     if (!over) {
-        LastActionTime = Now();
+        lastActionTime_ = Now();
     }
     return over;
 }
 
 void Slider::MouseMoving() {
-    const int divisor = SlideMouseMovementPlusValue + SlideCount;
-    if (divisor <= 0 || Slides.empty()) {
-        LastPosition = MousePosition;
+    const int divisor = slideMouseMovementPlusValue_ + slideCount_;
+    if (divisor <= 0 || slides_.empty()) {
+        lastPosition_ = mousePosition_;
         return;
     }
-    const float delta = (MousePosition - LastPosition) / static_cast<float>(divisor);
+    const float delta = (mousePosition_ - lastPosition_) / static_cast<float>(divisor);
     const float first = PageX(0) + delta;
-    if (first >= DragEndTolerance || first <= -SliderMaxWidth) {
-        LastPosition = MousePosition;
+    if (first >= DragEndTolerance || first <= -sliderMaxWidth_) {
+        lastPosition_ = mousePosition_;
         return;
     }
     const float dt = static_cast<float>(FrameDuration());
-    for (int i = 0; i < static_cast<int>(Slides.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(slides_.size()); ++i) {
         if (Page(i)) {
             const float x = PageX(i);
             SetPageX(i, AnimHelper::Lerp(x, x + delta, dt * 50));
         }
     }
-    if (platform::OpacityGroup* dot = CurrentCircleCanvas.Get()) {
+    if (platform::OpacityGroup* dot = CurrentCircleCanvas()) {
         dot->SetAlpha(AnimHelper::SmoothStep(dot->Alpha(), 0.2f, dt * 12));
     }
-    LastPosition = MousePosition;
-    LastActionTime = Now();
+    lastPosition_ = mousePosition_;
+    lastActionTime_ = Now();
 }
 
-void Slider::CalculatePositions(bool CheckRaycast) {
-    if (ForceClickCalled) {
+void Slider::CalculatePositions(bool checkRaycast) {
+    if (forceClickCalled_) {
         return;
     }
-    LastActionTime = Now();
-    MoveMode = Idle;
-    if (CheckRaycast && !PointerOverSlider()) {
+    lastActionTime_ = Now();
+    moveMode_ = Idle;
+    if (checkRaycast && !PointerOverSlider()) {
         return;
     }
     try {
-        FixPosition.reset();
-        SlideFixVector = {};
-        SlidesAnimStartPositions.clear();
-        int index = ForceSliderToThisIndex;
+        fixPosition_.reset();
+        slideFixVector_ = {};
+        slidesAnimStartPositions_.clear();
+        int index = forceSliderToThisIndex_;
         if (index == -1) {
-            const float d = (PageX(TargetIndex) - TargetStartPos) / SlideWidth;
-            index = d < 0.3f ? TargetIndex + 1 : (d > 0.3f ? TargetIndex - 1 : -1);
+            const float d = (PageX(targetIndex_) - targetStartPos_) / slideWidth_;
+            index = d < 0.3f ? targetIndex_ + 1 : (d > 0.3f ? targetIndex_ - 1 : -1);
         }
-        const int idx = std::max(0, std::min(index, SlideCount - 1));
+        const int idx = std::max(0, std::min(index, slideCount_ - 1));
         if (!UseFadeAnimation) {
-            for (int i = 0; i < static_cast<int>(Slides.size()); ++i) {
+            for (int i = 0; i < static_cast<int>(slides_.size()); ++i) {
                 platform::Element* page = Page(i);
-                SlidesAnimStartPositions.push_back(page ? page->LocalPosition() : platform::Vec2{});
+                slidesAnimStartPositions_.push_back(page ? page->LocalPosition() : platform::Vec2{});
             }
-            FixPosition = -PageX(idx);
-            SlideFixVector = {*FixPosition, 0};
-        } else if (ForceSliderToThisIndex == -1 && idx != TargetIndex) {
+            fixPosition_ = -PageX(idx);
+            slideFixVector_ = {*fixPosition_, 0};
+        } else if (forceSliderToThisIndex_ == -1 && idx != targetIndex_) {
             // A drag leaves the page it started on, so that page is the one to fade out.
-            PrevIndex = TargetIndex;
+            prevIndex_ = targetIndex_;
         }
-        TargetIndex = idx;
-        FireSlide(AfterEvent, "Slider - AfterEvent failed: ");
+        targetIndex_ = idx;
+        FireSlide(afterEvent_, "Slider - AfterEvent failed: ");
 
-        const bool canPrev = TargetIndex != 0 && !ForceDisableBTNs;
-        const bool canNext = TargetIndex != SlideCount - 1 && !ForceDisableBTNs;
-        SetButtonState(UIPrevButton.Get(), canPrev);
-        AnimateUIPrevButtonTo = canPrev ? 1 : InactiveUIButtonAlpha;
-        SetButtonState(UINextButton.Get(), canNext);
-        AnimateUINextButtonTo = canNext ? 1 : InactiveUIButtonAlpha;
-        AnimateUIButtonTime = Now();
+        const bool canPrev = targetIndex_ != 0 && !forceDisableBTNs_;
+        const bool canNext = targetIndex_ != slideCount_ - 1 && !forceDisableBTNs_;
+        buttons_.SetInteractable(ArrowButtons::Prev, canPrev);
+        animateUIPrevButtonTo_ = canPrev ? 1 : InactiveUIButtonAlpha;
+        buttons_.SetInteractable(ArrowButtons::Next, canNext);
+        animateUINextButtonTo_ = canNext ? 1 : InactiveUIButtonAlpha;
+        animateUIButtonTime_ = Now();
 
-        if (platform::Text* counter = UISlideCountContainer.Get()) {
-            counter->SetText(std::to_string(TargetIndex + 1) + "/" + std::to_string(SlideCount));
+        if (platform::Text* counter = uiSlideCountContainer_.Get()) {
+            counter->SetText(std::to_string(targetIndex_ + 1) + "/" + std::to_string(slideCount_));
         }
     } catch (const std::exception& e) {
         LogFailure("Slider - CalculatePositions error in " + GetContainerName() + ": ", e);
     }
 
-    StartTime = Now();
+    startTime_ = Now();
     if (UseFadeAnimation) {
-        MoveMode = SettlingByFade;
-        if (platform::Element* incoming = Page(TargetIndex)) {
-            incoming->SetLocalPosition({PrevIndex < TargetIndex ? FadeEntry : -FadeEntry, 0});
-            GroupOf(*incoming)->SetAlpha(0);
+        moveMode_ = SettlingByFade;
+        if (platform::Element* incoming = Page(targetIndex_)) {
+            incoming->SetLocalPosition({prevIndex_ < targetIndex_ ? FadeEntry : -FadeEntry, 0});
+            incoming->GetOrAddComponent<platform::OpacityGroup>()->SetAlpha(0);
         }
-    } else if (FixPosition) {
-        MoveMode = SettlingBySlide;
+    } else if (fixPosition_) {
+        moveMode_ = SettlingBySlide;
     } else {
-        MoveMode = Idle;
-        FixPosition = 0;
+        moveMode_ = Idle;
+        fixPosition_ = 0;
     }
 }
 
 void Slider::FinalPositionMoverWithSlide() {
-    ForceSliderToThisIndex = -1;
-    TimeStep = 0.25f;
-    if (static_cast<int>(SlidesAnimStartPositions.size()) != SlideCount) {
+    forceSliderToThisIndex_ = -1;
+    timeStep_ = 0.25f;
+    if (static_cast<int>(slidesAnimStartPositions_.size()) != slideCount_) {
         FinishAnimation();
         return;
     }
-    const float shift = FixPosition.value_or(0);
-    for (int i = 0; i < SlideCount; ++i) {
+    const float shift = fixPosition_.value_or(0);
+    for (int i = 0; i < slideCount_; ++i) {
         platform::Element* page = Page(i);
         if (!page) {
             continue;
         }
-        const platform::Vec2 start = SlidesAnimStartPositions[static_cast<size_t>(i)];
+        const platform::Vec2 start = slidesAnimStartPositions_[static_cast<size_t>(i)];
         const float to = start.X + shift;
         const float x = page->LocalPosition().X;
         if ((to > start.X && x < to) || (to < start.X && x > to)) {
-            page->SetLocalPosition({AnimHelper::SmoothStep(x, to, TimeStep), start.Y});
+            page->SetLocalPosition({AnimHelper::SmoothStep(x, to, timeStep_), start.Y});
         }
     }
-    if (platform::Element* dot = CurrentCircle.Get()) {
+    if (platform::Element* dot = CurrentCircle()) {
         dot->SetLocalPosition(
-            {AnimHelper::SmoothStep(dot->LocalPosition().X, CircleSlot(TargetIndex), TimeStep), 0});
+            {AnimHelper::SmoothStep(dot->LocalPosition().X, CircleSlot(targetIndex_), timeStep_), 0});
     }
-    if (platform::OpacityGroup* dot = CurrentCircleCanvas.Get()) {
-        dot->SetAlpha(AnimHelper::SmoothStep(dot->Alpha(), 1, TimeStep));
+    if (platform::OpacityGroup* dot = CurrentCircleCanvas()) {
+        dot->SetAlpha(AnimHelper::SmoothStep(dot->Alpha(), 1, timeStep_));
     }
-    if (Page(0) && std::lround(PageX(0)) == std::lround(SlidesAnimStartPositions[0].X + shift)) {
+    if (Page(0) && std::lround(PageX(0)) == std::lround(slidesAnimStartPositions_[0].X + shift)) {
         FinishAnimation();
     }
-    LastActionTime = Now();
+    lastActionTime_ = Now();
 }
 
 void Slider::FinalPositionMoverWithFade() {
-    ForceSliderToThisIndex = -1;
-    const float s = static_cast<float>((Now() - StartTime) * 2);
-    TimeStep = s;
-    platform::Element* incoming = Page(TargetIndex);
-    platform::Element* outgoing = Page(PrevIndex);
+    forceSliderToThisIndex_ = -1;
+    const float s = static_cast<float>((Now() - startTime_) * 2);
+    timeStep_ = s;
+    platform::Element* incoming = Page(targetIndex_);
+    platform::Element* outgoing = Page(prevIndex_);
     if (incoming) {
         incoming->SetLocalPosition({AnimHelper::SmoothStep(incoming->LocalPosition().X, 0, s), 0});
-        platform::OpacityGroup* group = GroupOf(*incoming);
+        platform::OpacityGroup* group = incoming->GetOrAddComponent<platform::OpacityGroup>();
         group->SetAlpha(Clamp01(group->Alpha() + s));
     }
     if (outgoing) {
-        platform::OpacityGroup* group = GroupOf(*outgoing);
+        platform::OpacityGroup* group = outgoing->GetOrAddComponent<platform::OpacityGroup>();
         group->SetAlpha(Clamp01(group->Alpha() - s));
         const platform::Vec2 p = outgoing->LocalPosition();
-        if (PrevIndex < TargetIndex) {
+        if (prevIndex_ < targetIndex_) {
             outgoing->SetLocalPosition({AnimHelper::SmoothStep(p.X, -FadeEntry, s), p.Y});
         } else {
             const float x = AnimHelper::SmoothStep(p.X, FadeEntry, s);
             outgoing->SetLocalPosition({AnimHelper::Lerp(x, FadeOffset, s), AnimHelper::Lerp(p.Y, 0, s)});
         }
     }
-    if (platform::Element* dot = CurrentCircle.Get()) {
-        dot->SetLocalPosition({AnimHelper::SmoothStep(dot->LocalPosition().X, CircleSlot(TargetIndex), s),
+    if (platform::Element* dot = CurrentCircle()) {
+        dot->SetLocalPosition({AnimHelper::SmoothStep(dot->LocalPosition().X, CircleSlot(targetIndex_), s),
                                dot->LocalPosition().Y});
     }
-    if (platform::OpacityGroup* dot = CurrentCircleCanvas.Get()) {
+    if (platform::OpacityGroup* dot = CurrentCircleCanvas()) {
         dot->SetAlpha(AnimHelper::SmoothStep(dot->Alpha(), 1, s));
     }
     if (incoming && incoming->LocalPosition().X > -1 && incoming->LocalPosition().X < 1) {
         if (outgoing) {
-            GroupOf(*outgoing)->SetAlpha(0);
+            outgoing->GetOrAddComponent<platform::OpacityGroup>()->SetAlpha(0);
         }
-        GroupOf(*incoming)->SetAlpha(1);
-        if (platform::Element* dot = CurrentCircle.Get()) {
-            dot->SetLocalPosition({CircleSlot(TargetIndex), dot->LocalPosition().Y});
+        incoming->GetOrAddComponent<platform::OpacityGroup>()->SetAlpha(1);
+        if (platform::Element* dot = CurrentCircle()) {
+            dot->SetLocalPosition({CircleSlot(targetIndex_), dot->LocalPosition().Y});
         }
         FinishAnimation();
     } else if (!incoming) {
         FinishAnimation();
     }
-    LastActionTime = Now();
+    lastActionTime_ = Now();
 }
 
 void Slider::FinishAnimation() {
-    MoveMode = Idle;
-    DisableClickEvents = false;
-    SetButtonState(UIPrevButton.Get(), true);
-    SetButtonState(UINextButton.Get(), true);
-    if (platform::Element* dot = CurrentCircle.Get()) {
-        dot->SetLocalPosition({CircleSlot(TargetIndex), 0});
+    moveMode_ = Idle;
+    disableClickEvents_ = false;
+    buttons_.SetInteractable(true);
+    if (platform::Element* dot = CurrentCircle()) {
+        dot->SetLocalPosition({CircleSlot(targetIndex_), 0});
     }
-    FireSlide(FinishEvent, "Slider - FinishEvent failed: ");
-    processing_ = IsEnabled;
+    FireSlide(finishEvent_, "Slider - FinishEvent failed: ");
+    processing_ = isEnabled_;
 }
 
 void Slider::AnimateButtons() {
-    const float t = static_cast<float>((Now() - AnimateUIButtonTime) / ButtonFadeSeconds);
+    const float t = static_cast<float>((Now() - animateUIButtonTime_) / ButtonFadeSeconds);
     auto step = [t](float& target, platform::OpacityGroup* group) {
         if (target < 0 || !group) {
             return;
@@ -502,65 +477,58 @@ void Slider::AnimateButtons() {
             target = -1;
         }
     };
-    step(AnimateUIPrevButtonTo, UIPrevButtonCanvas.Get());
-    step(AnimateUINextButtonTo, UINextButtonCanvas.Get());
+    step(animateUIPrevButtonTo_, buttons_.Group(ArrowButtons::Prev));
+    step(animateUINextButtonTo_, buttons_.Group(ArrowButtons::Next));
 }
 
 void Slider::AutoAdvance() {
     const double now = Now();
-    if (Initialized && IsEnabled && AutoSlideInterval >= 1 && LastActionTime > 0 &&
-        now > LastActionTime + AutoSlideInterval) {
-        Go(TargetIndex == SlideCount - 1 ? 0 : TargetIndex + 1);
-        LastActionTime = now;
+    if (initialized_ && isEnabled_ && AutoSlideInterval >= 1 && lastActionTime_ > 0 &&
+        now > lastActionTime_ + AutoSlideInterval) {
+        Go(targetIndex_ == slideCount_ - 1 ? 0 : targetIndex_ + 1);
+        lastActionTime_ = now;
     }
 }
 
-void Slider::SetButtonState(platform::Button* button, bool interactable) {
-    if (button) {
-        button->SetInteractable(interactable);
-    }
-}
-
-void Slider::Go(int GoToIndex) {
-    LastActionTime = Now();
-    if (DisableClickEvents || !IsEnabled || ForceDisableBTNs) {
+void Slider::Go(int goToIndex) {
+    lastActionTime_ = Now();
+    if (disableClickEvents_ || !isEnabled_ || forceDisableBTNs_) {
         return;
     }
-    MoveMode = Idle;
-    PrevIndex = TargetIndex;
-    const int index = std::max(0, std::min(GoToIndex, SlideCount - 1));
-    if (index == TargetIndex) {
+    moveMode_ = Idle;
+    prevIndex_ = targetIndex_;
+    const int index = std::max(0, std::min(goToIndex, slideCount_ - 1));
+    if (index == targetIndex_) {
         return;
     }
-    SetButtonState(UIPrevButton.Get(), false);
-    SetButtonState(UINextButton.Get(), false);
-    SlideFixVector = {};
-    DisableClickEvents = true;
-    ForceSliderToThisIndex = index;
+    buttons_.SetInteractable(false);
+    slideFixVector_ = {};
+    disableClickEvents_ = true;
+    forceSliderToThisIndex_ = index;
     CalculatePositions(false);
 }
 
-void Slider::SetAvailabilityTo(bool NewStatus, bool TriggerClickDown) {
-    IsEnabled = NewStatus;
-    if (NewStatus) {
+void Slider::SetAvailabilityTo(bool newStatus, bool triggerClickDown) {
+    isEnabled_ = newStatus;
+    if (newStatus) {
         processing_ = true;
     }
-    AnimateUIPrevButtonTo = IsEnabled && !ForceDisableBTNs && TargetIndex > 0 ? 1 : InactiveUIButtonAlpha;
-    AnimateUINextButtonTo =
-        ForceDisableBTNs || !IsEnabled || TargetIndex == SlideCount - 1 ? InactiveUIButtonAlpha : 1;
-    AnimateUIButtonTime = Now();
-    LastActionTime = Now();
-    if (!NewStatus) {
-        MoveMode = Idle;
+    animateUIPrevButtonTo_ = isEnabled_ && !forceDisableBTNs_ && targetIndex_ > 0 ? 1 : InactiveUIButtonAlpha;
+    animateUINextButtonTo_ =
+        forceDisableBTNs_ || !isEnabled_ || targetIndex_ == slideCount_ - 1 ? InactiveUIButtonAlpha : 1;
+    animateUIButtonTime_ = Now();
+    lastActionTime_ = Now();
+    if (!newStatus) {
+        moveMode_ = Idle;
         CalculatePositions(false);
     }
-    if (TriggerClickDown && IsEnabled && MouseMoveAllowed) {
-        DisableClickEvents = false;
-        ForceClickCalled = true;
-        LastPosition = 0;
+    if (triggerClickDown && isEnabled_ && MouseMoveAllowed) {
+        disableClickEvents_ = false;
+        forceClickCalled_ = true;
+        lastPosition_ = 0;
         platform::Canvas* canvas = GetElement().GetCanvas();
-        MousePosition = canvas ? canvas->GetInput().PointerPosition().X : 0;
-        MoveMode = FollowingPointer;
+        mousePosition_ = canvas ? canvas->GetInput().PointerPosition().X : 0;
+        moveMode_ = FollowingPointer;
         try {
             MouseMoving();
         } catch (const std::exception& e) {
@@ -570,87 +538,91 @@ void Slider::SetAvailabilityTo(bool NewStatus, bool TriggerClickDown) {
 }
 
 void Slider::ForceDisableButtons() {
-    ForceDisableBTNs = true;
-    SetButtonState(UIPrevButton.Get(), false);
-    SetButtonState(UINextButton.Get(), false);
-    AnimateUIPrevButtonTo = InactiveUIButtonAlpha;
-    AnimateUINextButtonTo = InactiveUIButtonAlpha;
-    AnimateUIButtonTime = Now();
+    forceDisableBTNs_ = true;
+    buttons_.SetInteractable(false);
+    animateUIPrevButtonTo_ = InactiveUIButtonAlpha;
+    animateUINextButtonTo_ = InactiveUIButtonAlpha;
+    animateUIButtonTime_ = Now();
 }
 
-void Slider::SetInactiveSlidesVisibilityTo(bool SetTo) {
-    for (int i = 0; i < static_cast<int>(Slides.size()); ++i) {
-        if (i == TargetIndex) {
+void Slider::SetInactiveSlidesVisibilityTo(bool setTo) {
+    for (int i = 0; i < static_cast<int>(slides_.size()); ++i) {
+        if (i == targetIndex_) {
             continue;
         }
         if (platform::Element* page = Page(i)) {
-            page->SetActive(SetTo);
+            page->SetActive(setTo);
         }
     }
 }
 
-template <typename Callback>
-void Slider::Register(std::map<std::string, Callback>& registry, Callback callback, const char* failure) {
+template <typename Event, typename Callback>
+platform::CallbackSubscription Slider::Register(Event& event, Callback callback, const char* failure) {
     try {
-        const std::string& key = GetElement().Name();
-        if (registry.count(key) != 0) {
-            throw platform::Failure("an item with the same key has already been added. Key: " + key);
+        if (!event.Empty()) {
+            throw platform::Failure("an item with the same key has already been added. Key: " +
+                                    GetElement().Name());
         }
-        registry.emplace(key, std::move(callback));
+        return event.Add(std::move(callback));
     } catch (const std::exception& e) {
         LogFailure(failure, e);
     }
+    return {};
 }
 
-void Slider::OnInit(InitCallback Callback) {
-    Register(InitEvent, std::move(Callback), "Slider - OnInit event cant assigned: ");
+platform::CallbackSubscription Slider::OnInit(InitCallback callback) {
+    return Register(initEvent_, std::move(callback), "Slider - OnInit event cant assigned: ");
 }
 
-void Slider::Before(SlideCallback Callback) {
-    Register(BeforeEvent, std::move(Callback), "Slider - Before event cant assigned: ");
+platform::CallbackSubscription Slider::Before(SlideCallback callback) {
+    return Register(beforeEvent_, std::move(callback), "Slider - Before event cant assigned: ");
 }
 
-void Slider::After(SlideCallback Callback) {
-    Register(AfterEvent, std::move(Callback), "Slider - After event cant assigned: ");
+platform::CallbackSubscription Slider::After(SlideCallback callback) {
+    return Register(afterEvent_, std::move(callback), "Slider - After event cant assigned: ");
 }
 
-void Slider::Finish(SlideCallback Callback) {
-    Register(FinishEvent, std::move(Callback), "Slider - Finish event cant assigned: ");
+platform::CallbackSubscription Slider::Finish(SlideCallback callback) {
+    return Register(finishEvent_, std::move(callback), "Slider - Finish event cant assigned: ");
 }
 
 void Slider::FireInit() {
-    auto it = InitEvent.find(GetElement().Name());
-    if (it == InitEvent.end() || !it->second || !Container || !IsEnabled || !Initialized) {
+    if (initEvent_.Empty() || !container_ || !isEnabled_ || !initialized_) {
         return;
     }
-    try {
-        it->second(Container, GetSlides());
-    } catch (const std::exception& e) {
-        LogFailure("Slider - InitEventTriggerer failed: ", e);
-    }
+    const Pages pages = GetSlides();
+    initEvent_.ForEach([&](const InitCallback& callback) {
+        try {
+            callback(container_, pages);
+        } catch (const std::exception& e) {
+            LogFailure("Slider - InitEventTriggerer failed: ", e);
+        }
+    });
 }
 
-void Slider::FireSlide(std::map<std::string, SlideCallback>& registry, const char* failure) {
-    auto it = registry.find(GetElement().Name());
-    if (it == registry.end() || !it->second || !Container || !IsEnabled || !Initialized) {
+void Slider::FireSlide(platform::CallbackList<void(int, platform::Element*, const Pages&)>& event,
+                       const char* failure) {
+    if (event.Empty() || !container_ || !isEnabled_ || !initialized_) {
         return;
     }
-    // A copy, so that a callback may register or re-initialize without pulling it from under us.
-    SlideCallback callback = it->second;
-    try {
-        callback(TargetIndex, Page(TargetIndex), GetSlides());
-    } catch (const std::exception& e) {
-        LogFailure(failure, e);
-    }
+    // The list keeps a running callback alive, so it may register or re-initialize meanwhile.
+    const Pages pages = GetSlides();
+    event.ForEach([&](const SlideCallback& callback) {
+        try {
+            callback(targetIndex_, Page(targetIndex_), pages);
+        } catch (const std::exception& e) {
+            LogFailure(failure, e);
+        }
+    });
 }
 
-void Slider::Colorizer(const std::string& ColorStr) {
-    if (auto color = platform::Color::ParseHtml(ColorStr)) {
+void Slider::Colorizer(const std::string& colorStr) {
+    if (auto color = platform::Color::ParseHtml(colorStr)) {
         Colorizer(*color);
     }
 }
 
-void Slider::Colorizer(platform::Color SetColor) {
+void Slider::Colorizer(platform::Color setColor) {
     try {
         for (platform::Element* button : {PrevButton.Get(), NextButton.Get()}) {
             if (!button) {
@@ -663,7 +635,7 @@ void Slider::Colorizer(platform::Color SetColor) {
             if (!image) {
                 throw platform::Failure("the button " + button->Name() + " has no picture");
             }
-            image->SetColor(SetColor);
+            image->SetColor(setColor);
         }
     } catch (const std::exception& e) {
         LogFailure("Slider - Colorizer error: ", e);

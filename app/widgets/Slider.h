@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/widgets/ArrowButtons.h"
+#include "app/widgets/SlideDots.h"
+#include "platform/core/CallbackList.h"
 #include "platform/core/Color.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Component.h"
@@ -9,7 +12,6 @@
 #include "platform/ui/WeakRef.h"
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,82 +51,60 @@ public:
     float CircleWidth = 20;
     float InactiveUIButtonAlpha = 0.2f;
 
-    // Run-time state.
-    bool Initialized = false;
-    bool IsEnabled = false;
-    platform::Element* Container = nullptr;
-    std::vector<platform::WeakRef<platform::Element>> Slides;
-    std::vector<platform::WeakRef<platform::OpacityGroup>> SlidesCanvasGroup;
-    std::vector<platform::Vec2> SlidesAnimStartPositions;
-    int SlideCount = 0;
-    float SlideWidth = 0;
-    float SliderMaxWidth = 20;
-    float CirclesStartPosition = 0;
-    platform::WeakRef<platform::Element> CurrentCircle;
-    platform::WeakRef<platform::OpacityGroup> CurrentCircleCanvas;
-    platform::WeakRef<platform::Text> UISlideCountContainer;
-    platform::WeakRef<platform::Button> UIPrevButton;
-    platform::WeakRef<platform::Button> UINextButton;
-    platform::WeakRef<platform::OpacityGroup> UIPrevButtonCanvas;
-    platform::WeakRef<platform::OpacityGroup> UINextButtonCanvas;
-    int MoveMode = Idle;
-    float MousePosition = 0;
-    float LastPosition = 0;
-    int TargetIndex = 0;
-    int PrevIndex = 0;
-    float TargetStartPos = 0;
-    std::optional<float> FixPosition;
-    platform::Vec2 SlideFixVector;
-    int ForceSliderToThisIndex = -1;
-    bool DisableClickEvents = false;
-    bool ForceDisableBTNs = false;
-    bool ForceClickCalled = false;
-    double StartTime = 0;
-    double LastActionTime = 0;
-    float TimeStep = 0;
-    float AnimateUIPrevButtonTo = -1;
-    float AnimateUINextButtonTo = -1;
-    double AnimateUIButtonTime = 0;
-    int SlideMouseMovementPlusValue = 0;
-    std::map<std::string, InitCallback> InitEvent;
-    std::map<std::string, SlideCallback> BeforeEvent;
-    std::map<std::string, SlideCallback> AfterEvent;
-    std::map<std::string, SlideCallback> FinishEvent;
-
     // (Re)builds the pages, dots, counter and buttons; the page index goes back to 0.
-    void Initialize(bool SetButtonsAlpha, bool ContainerLocalPositionSetAllowed);
-    void InitializeIfNeeded(bool SetButtonsAlpha);
+    void Initialize(bool setButtonsAlpha, bool containerLocalPositionSetAllowed);
+    void InitializeIfNeeded(bool setButtonsAlpha);
 
     // Programmatic moves; refused while one runs, while disabled and after ForceDisableButtons.
-    void Go(int GoToIndex);
-    void Next() { Go(TargetIndex + 1); }
-    void Prev() { Go(TargetIndex - 1); }
+    void Go(int goToIndex);
+    void Next() { Go(targetIndex_ + 1); }
+    void Prev() { Go(targetIndex_ - 1); }
     void First() { Go(0); }
-    void Last() { Go(SlideCount - 1); }
+    void Last() { Go(slideCount_ - 1); }
 
-    int GetSlideIndex() const { return TargetIndex; }
+    int GetSlideIndex() const { return targetIndex_; }
     Pages GetSlides() const;
     std::string GetContainerName() const;
 
-    void SetAvailabilityTo(bool NewStatus, bool TriggerClickDown);
-    void ToggleAvailability() { SetAvailabilityTo(!IsEnabled, false); }
+    void SetAvailabilityTo(bool newStatus, bool triggerClickDown);
+    void ToggleAvailability() { SetAvailabilityTo(!isEnabled_, false); }
     void ForceDisableButtons();
-    void SetInactiveSlidesVisibilityTo(bool SetTo);
+    void SetInactiveSlidesVisibilityTo(bool setTo);
 
-    // One callback per event and slider; a second registration is refused (logged).
-    void OnInit(InitCallback Callback);
-    void Before(SlideCallback Callback);
-    void After(SlideCallback Callback);
-    void Finish(SlideCallback Callback);
+    // One callback per event and slider, kept while the returned subscription lives; a second
+    // registration while the first lives is refused (logged) and returns an empty subscription.
+    [[nodiscard]] platform::CallbackSubscription OnInit(InitCallback callback);
+    [[nodiscard]] platform::CallbackSubscription Before(SlideCallback callback);
+    [[nodiscard]] platform::CallbackSubscription After(SlideCallback callback);
+    [[nodiscard]] platform::CallbackSubscription Finish(SlideCallback callback);
 
-    void Colorizer(const std::string& ColorStr);
-    void Colorizer(platform::Color SetColor);
+    void Colorizer(const std::string& colorStr);
+    void Colorizer(platform::Color setColor);
 
     // Whether the per-frame step runs (switched off when a settle ends while disabled).
     bool PerFrameProcessing() const { return processing_; }
 
     // Decides the page from the drag (or the forced page) and starts the settle.
-    void CalculatePositions(bool CheckRaycast);
+    void CalculatePositions(bool checkRaycast);
+
+    // Run-time state, read by views and tests.
+    bool Initialized() const { return initialized_; }
+    bool IsEnabled() const { return isEnabled_; }
+    int SlideCount() const { return slideCount_; }
+    float SlideWidth() const { return slideWidth_; }
+    float SliderMaxWidth() const { return sliderMaxWidth_; }
+    float CirclesStartPosition() const { return circlesStartPosition_; }
+    platform::Element* CurrentCircle() const { return dots_.PositionDot(); }
+    platform::OpacityGroup* CurrentCircleCanvas() const { return dots_.PositionGroup(); }
+    platform::Button* UIPrevButton() const { return buttons_.Button(ArrowButtons::Prev); }
+    platform::Button* UINextButton() const { return buttons_.Button(ArrowButtons::Next); }
+    int MoveMode() const { return moveMode_; }
+    int TargetIndex() const { return targetIndex_; }
+    int PrevIndex() const { return prevIndex_; }
+    bool DisableClickEvents() const { return disableClickEvents_; }
+    bool ForceDisableBTNs() const { return forceDisableBTNs_; }
+    bool ForceClickCalled() const { return forceClickCalled_; }
+    double LastActionTime() const { return lastActionTime_; }
 
 protected:
     void Start() override;
@@ -144,21 +124,54 @@ private:
     void FinishAnimation();
     void AnimateButtons();
     void AutoAdvance();
-    void SetButtonState(platform::Button* button, bool interactable);
     float CircleSlot(int index) const;
     void InitializePages();
     void InitializeCircles();
-    void InitializeButtons(bool SetButtonsAlpha);
+    void InitializeButtons(bool setButtonsAlpha);
     void FireInit();
-    void FireSlide(std::map<std::string, SlideCallback>& registry, const char* failure);
-    template <typename Callback>
-    void Register(std::map<std::string, Callback>& registry, Callback callback, const char* failure);
+    void FireSlide(platform::CallbackList<void(int, platform::Element*, const Pages&)>& event,
+                   const char* failure);
+    template <typename Event, typename Callback>
+    platform::CallbackSubscription Register(Event& event, Callback callback, const char* failure);
 
+    // Run-time state (the page list, the drag and the settle), as the per-frame step uses it.
+    bool initialized_ = false;
+    bool isEnabled_ = false;
+    platform::Element* container_ = nullptr;
+    std::vector<platform::WeakRef<platform::Element>> slides_;
+    std::vector<platform::WeakRef<platform::OpacityGroup>> slidesCanvasGroup_;
+    std::vector<platform::Vec2> slidesAnimStartPositions_;
+    int slideCount_ = 0;
+    float slideWidth_ = 0;
+    float sliderMaxWidth_ = 20;
+    float circlesStartPosition_ = 0;
+    SlideDots dots_;
+    platform::WeakRef<platform::Text> uiSlideCountContainer_;
+    ArrowButtons buttons_;
+    int moveMode_ = Idle;
+    float mousePosition_ = 0;
+    float lastPosition_ = 0;
+    int targetIndex_ = 0;
+    int prevIndex_ = 0;
+    float targetStartPos_ = 0;
+    std::optional<float> fixPosition_;
+    platform::Vec2 slideFixVector_;
+    int forceSliderToThisIndex_ = -1;
+    bool disableClickEvents_ = false;
+    bool forceDisableBTNs_ = false;
+    bool forceClickCalled_ = false;
+    double startTime_ = 0;
+    double lastActionTime_ = 0;
+    float timeStep_ = 0;
+    float animateUIPrevButtonTo_ = -1;
+    float animateUINextButtonTo_ = -1;
+    double animateUIButtonTime_ = 0;
+    int slideMouseMovementPlusValue_ = 0;
+    platform::CallbackList<void(platform::Element*, const Pages&)> initEvent_;
+    platform::CallbackList<void(int, platform::Element*, const Pages&)> beforeEvent_;
+    platform::CallbackList<void(int, platform::Element*, const Pages&)> afterEvent_;
+    platform::CallbackList<void(int, platform::Element*, const Pages&)> finishEvent_;
     bool processing_ = true;
-    int prevClickHandler_ = 0;
-    int nextClickHandler_ = 0;
-    platform::WeakRef<platform::Button> prevHandlerButton_;
-    platform::WeakRef<platform::Button> nextHandlerButton_;
 };
 
 } // namespace guide

@@ -40,11 +40,6 @@ Slider2::PictureAddressRule& AddressRule() {
     return rule;
 }
 
-platform::OpacityGroup* GroupOf(platform::Element& element) {
-    auto* group = element.GetComponent<platform::OpacityGroup>();
-    return group ? group : element.AddComponent<platform::OpacityGroup>();
-}
-
 bool IsPositionCircle(const platform::Element& element) {
     return element.Name() == FullCircle || element.Name() == FullWhiteCircle;
 }
@@ -111,17 +106,8 @@ void Slider2::Initialize() {
     scroll->Horizontal = DraggableByMouse;
     scroll->Vertical = false;
     scroll_ = platform::Component::WeakOf(scroll);
-    auto self = platform::Component::WeakOf(this);
-    scrollBeginHandler_ = scroll->AddBeginDragHandler([self](const platform::PointerEvent&) {
-        if (Slider2* slider = self.Get()) {
-            slider->OnBeginDrag();
-        }
-    });
-    scrollEndHandler_ = scroll->AddEndDragHandler([self](const platform::PointerEvent&) {
-        if (Slider2* slider = self.Get()) {
-            slider->OnEndDrag();
-        }
-    });
+    scrollBegin_ = scroll->AddBeginDragHandler([this](const platform::PointerEvent&) { OnBeginDrag(); });
+    scrollEnd_ = scroll->AddEndDragHandler([this](const platform::PointerEvent&) { OnEndDrag(); });
 
     GetSliderDimensions();
     if (!InitialImages.empty()) {
@@ -134,8 +120,7 @@ void Slider2::Initialize() {
             AddSimpleCenterText(text, InitialTextSize);
         }
     }
-    auto* anim = GetElement().GetComponent<AnimHelper>();
-    anim_ = platform::Component::WeakOf(anim ? anim : GetElement().AddComponent<AnimHelper>());
+    anim_ = platform::Component::WeakOf(GetElement().GetOrAddComponent<AnimHelper>());
     if (VisibleSlides > 1) {
         UIButtons = true;
         ActivateButtons();
@@ -151,12 +136,8 @@ void Slider2::Start() {
 }
 
 void Slider2::OnEnable() {
-    auto self = platform::Component::WeakOf(this);
-    endOfFrame_ = Sequences().Scheduler().Loop().Subscribe(platform::FramePhase::EndOfFrame, [self] {
-        if (Slider2* slider = self.Get()) {
-            slider->EndOfFrame();
-        }
-    });
+    endOfFrame_ =
+        Sequences().Scheduler().Loop().Subscribe(platform::FramePhase::EndOfFrame, [this] { EndOfFrame(); });
 }
 
 void Slider2::OnDisable() {
@@ -310,8 +291,8 @@ void Slider2::LayOutDots() {
     for (platform::Element* dot : children) {
         if (IsPositionCircle(*dot)) {
             metPositionCircle = true;
-            if (!positionCircle_) {
-                positionCircle_ = dot->Weak();
+            if (!dots_.PositionDot()) {
+                dots_.Adopt(*dot);
             }
             continue;
         }
@@ -432,7 +413,7 @@ void Slider2::AddCircle() {
         return;
     }
     try {
-        InstantiateWidgetTemplate(EmptyCircle, *row)->SetLocalPosition({0, 0});
+        SlideDots::AddDot(*row, EmptyCircle, {0, 0});
     } catch (const std::exception& e) {
         platform::Log::Error(platform::FailureText("Slider2.AddCircle failed: ", e));
     }
@@ -440,15 +421,12 @@ void Slider2::AddCircle() {
 
 void Slider2::AddPositionCircle() {
     platform::Element* row = DotRow();
-    if (positionCircle_ || !row) {
+    if (dots_.PositionDot() || !row) {
         return;
     }
     const platform::Vec2 place = row->Child(0) ? row->Child(0)->LocalPosition() : platform::Vec2{};
     try {
-        platform::Element* dot = InstantiateWidgetTemplate(FullCircle, *row);
-        dot->SetLocalPosition(place);
-        GroupOf(*dot);
-        positionCircle_ = dot->Weak();
+        dots_.AddPositionDot(*row, FullCircle, place);
     } catch (const std::exception& e) {
         platform::Log::Error(platform::FailureText("Slider2.AddPositionCircle failed: ", e));
     }
@@ -459,7 +437,7 @@ void Slider2::ToggleActiveCircle(bool isActiveState) {
         return;
     }
     AddPositionCircle();
-    platform::Element* dot = positionCircle_.Get();
+    platform::Element* dot = dots_.PositionDot();
     platform::Element* row = DotRow();
     if (!dot || !row) {
         return;
@@ -477,7 +455,7 @@ void Slider2::ToggleActiveCircle(bool isActiveState) {
     if (anim && anim->ActiveAndEnabled()) {
         anim->Get(dot).Alpha(circleTargetAlpha_, false).AlphaSpeed(CircleFadeSeconds).Run(0);
     } else {
-        GroupOf(*dot)->SetAlpha(circleTargetAlpha_);
+        dots_.PositionGroup()->SetAlpha(circleTargetAlpha_);
     }
 }
 
@@ -604,11 +582,7 @@ void Slider2::OnBeginDrag() {
     platform::ScrollRect* scroll = scroll_.Get();
     dragStartPos_ = scroll ? scroll->HorizontalNormalizedPosition() : 0;
     if (UIButtons) {
-        for (platform::Button* button : {uiButtonLeft_.Get(), uiButtonRight_.Get()}) {
-            if (button) {
-                button->SetInteractable(false);
-            }
-        }
+        buttons_.SetInteractable(false);
     }
     if (beforeSlide_) {
         const int current = FindCurrentVisibleSlide();
@@ -634,11 +608,7 @@ void Slider2::OnEndDrag() {
     dragging_ = false;
     lastAutoSlideTime_ = Now();
     if (UIButtons) {
-        for (platform::Button* button : {uiButtonLeft_.Get(), uiButtonRight_.Get()}) {
-            if (button) {
-                button->SetInteractable(true);
-            }
-        }
+        buttons_.SetInteractable(true);
     }
 }
 
@@ -692,44 +662,25 @@ void Slider2::HandleButtonStatuses(int index) {
     if (!UIButtons) {
         return;
     }
-    auto apply = [](platform::Button* button, platform::OpacityGroup* group, bool on) {
-        if (button) {
-            button->SetInteractable(on);
-        }
-        if (group) {
+    auto apply = [this](ArrowButtons::Side side, bool on) {
+        buttons_.SetInteractable(side, on);
+        if (platform::OpacityGroup* group = buttons_.Group(side)) {
             group->SetAlpha(on ? 1 : DimmedButtonAlpha);
         }
     };
-    apply(uiButtonLeft_.Get(), uiButtonLeftGroup_.Get(), index > 0);
-    apply(uiButtonRight_.Get(), uiButtonRightGroup_.Get(), index < SlideCount() - VisibleSlides);
+    apply(ArrowButtons::Prev, index > 0);
+    apply(ArrowButtons::Next, index < SlideCount() - VisibleSlides);
 }
 
 void Slider2::ActivateButtons() {
-    if (uiButtonLeft_) {
+    if (buttons_.Button(ArrowButtons::Prev)) {
         return;
     }
     platform::Element* bar = GetElement().Child(2);
     if (bar && bar->Child(0) && bar->Child(1)) {
         bar->SetActive(true);
-        auto self = platform::Component::WeakOf(this);
-        auto bind = [self](platform::Element& element, void (Slider2::*step)(),
-                           platform::WeakRef<platform::Button>& button,
-                           platform::WeakRef<platform::OpacityGroup>& group) {
-            auto* b = element.GetComponent<platform::Button>();
-            if (!b) {
-                return;
-            }
-            b->RemoveAllClickHandlers();
-            b->AddClickHandler([self, step] {
-                if (Slider2* slider = self.Get()) {
-                    (slider->*step)();
-                }
-            });
-            button = platform::Component::WeakOf(b);
-            group = platform::Component::WeakOf(GroupOf(element));
-        };
-        bind(*bar->Child(0), &Slider2::Prev, uiButtonLeft_, uiButtonLeftGroup_);
-        bind(*bar->Child(1), &Slider2::Next, uiButtonRight_, uiButtonRightGroup_);
+        buttons_.Bind(ArrowButtons::Prev, *bar->Child(0), [this] { Prev(); });
+        buttons_.Bind(ArrowButtons::Next, *bar->Child(1), [this] { Next(); });
     }
     HandleButtonStatuses(0);
 }
@@ -739,20 +690,20 @@ void Slider2::OnClick(SlideCallback action) {
         platform::Log::Info("Slider2.OnClick set failed: there are no slides...");
         return;
     }
+    slideClicks_.clear();
+    if (!action) {
+        return;
+    }
     for (const auto& weak : slides_) {
         platform::Element* slide = weak.Get();
         auto* button =
             slide ? slide->GetComponentInChildren<platform::Button>(platform::IncludeInactive::Yes) : nullptr;
-        if (!button) {
-            continue;
-        }
-        button->RemoveAllClickHandlers();
-        if (action) {
-            button->AddClickHandler([action, weak] {
+        if (button) {
+            slideClicks_.push_back(button->AddClickHandler([action, weak] {
                 if (platform::Element* s = weak.Get()) {
                     action(s, s->SiblingIndex());
                 }
-            });
+            }));
         }
     }
 }
@@ -793,20 +744,16 @@ void Slider2::Colorize(platform::Color overwriteColor) {
 void Slider2::DoColorize(platform::Color color) {
     if (ShowCircles) {
         if (platform::Element* row = DotRow()) {
-            for (platform::Element* dot : row->Children()) {
-                if (auto* image = dot->GetComponent<platform::Image>()) {
-                    image->SetColor(color);
-                }
-            }
+            SlideDots::Colour(*row, color);
         }
     }
     if (UIButtons) {
-        for (platform::Button* button : {uiButtonLeft_.Get(), uiButtonRight_.Get()}) {
+        buttons_.ForEach([color](platform::Button* button, platform::OpacityGroup*) {
             platform::Element* arrow = button ? button->GetElement().Child(0) : nullptr;
             if (auto* image = arrow ? arrow->GetComponent<platform::Image>() : nullptr) {
                 image->SetColor(color);
             }
-        }
+        });
     }
 }
 
@@ -823,8 +770,7 @@ void Slider2::SetAvailabilityTo(bool value) {
     }
     processing_ = value;
     if (UIButtons) {
-        for (auto [button, group] : {std::pair{uiButtonLeft_.Get(), uiButtonLeftGroup_.Get()},
-                                     std::pair{uiButtonRight_.Get(), uiButtonRightGroup_.Get()}}) {
+        buttons_.ForEach([value](platform::Button* button, platform::OpacityGroup* group) {
             if (button) {
                 button->SetInteractable(value);
             }
@@ -833,7 +779,7 @@ void Slider2::SetAvailabilityTo(bool value) {
                 group->SetInteractable(value);
                 group->SetBlocksRaycasts(value);
             }
-        }
+        });
     }
 }
 
@@ -944,11 +890,11 @@ platform::Sequence Slider2::RemoveFromIndex(int index, std::function<void()> cal
                 lastAutoSlideIndex_ = 0;
             }
         }
-        for (platform::Button* button : {uiButtonLeft_.Get(), uiButtonRight_.Get()}) {
+        buttons_.ForEach([this](platform::Button* button, platform::OpacityGroup*) {
             if (button) {
                 button->GetElement().SetActive(VisibleSlides < SlideCount());
             }
-        }
+        });
         FixMultiSlide(lastAutoSlideIndex_, lastAutoSlideIndex_);
         StartGlideTo(lastAutoSlideIndex_);
         HandleButtonStatuses(lastAutoSlideIndex_);

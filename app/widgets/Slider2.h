@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/widgets/ArrowButtons.h"
+#include "app/widgets/SlideDots.h"
 #include "platform/core/Color.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Sequence.h"
@@ -115,11 +117,11 @@ public:
     float SliderHeight() const { return sliderHeight_; }
     float SliderItemHeight() const { return sliderItemHeight_; }
     const std::vector<platform::Vec2>& SavedAnchoredPositions() const { return savedAnchoredPositions_; }
-    platform::Element* PositionCircle() const { return positionCircle_.Get(); }
+    platform::Element* PositionCircle() const { return dots_.PositionDot(); }
     float CircleTargetAlpha() const { return circleTargetAlpha_; }
     float CircleTargetXPosition() const { return circleTargetXPosition_; }
-    platform::Button* UIButtonLeft() const { return uiButtonLeft_.Get(); }
-    platform::Button* UIButtonRight() const { return uiButtonRight_.Get(); }
+    platform::Button* UIButtonLeft() const { return buttons_.Button(ArrowButtons::Prev); }
+    platform::Button* UIButtonRight() const { return buttons_.Button(ArrowButtons::Next); }
     platform::ScrollRect* Scroll() const { return scroll_.Get(); }
     platform::Element* SlidesContainer() const;
     platform::Element* DotRow() const;
@@ -179,18 +181,16 @@ private:
     std::vector<platform::Vec2> savedAnchoredPositions_;
     SlideCallback beforeSlide_;
     SlideCallback afterSlide_;
-    platform::WeakRef<platform::Button> uiButtonLeft_;
-    platform::WeakRef<platform::Button> uiButtonRight_;
-    platform::WeakRef<platform::OpacityGroup> uiButtonLeftGroup_;
-    platform::WeakRef<platform::OpacityGroup> uiButtonRightGroup_;
-    platform::WeakRef<platform::Element> positionCircle_;
+    ArrowButtons buttons_;
+    SlideDots dots_;
     float circleTargetAlpha_ = 1;
     float circleTargetXPosition_ = 0;
     platform::WeakRef<AnimHelper> anim_;
     std::optional<platform::Color> overwriteColor_;
     std::vector<ItemOrigin> itemOrigins_;
-    int scrollBeginHandler_ = 0;
-    int scrollEndHandler_ = 0;
+    platform::CallbackSubscription scrollBegin_;
+    platform::CallbackSubscription scrollEnd_;
+    std::vector<platform::CallbackSubscription> slideClicks_;
     platform::FrameLoop::Subscription endOfFrame_;
 };
 

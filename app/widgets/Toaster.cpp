@@ -71,13 +71,7 @@ void Toaster::ShowInApp(const std::string& text, bool isLong, platform::Element*
         TBTN = WeakOf(button);
         CG = WeakOf(group);
         label->SetText(text);
-        button->RemoveAllClickHandlers();
-        auto self = WeakOf(this);
-        button->AddClickHandler([self] {
-            if (Toaster* toaster = self.Get()) {
-                toaster->Hide();
-            }
-        });
+        hideOnClick_ = button->AddClickHandler([this] { Hide(); });
         element->SetActive(true);
         SetShown(*group, true);
         ShowTime = Sequences().Scheduler().Loop().Time();

@@ -55,6 +55,7 @@ private:
     void ShowInApp(const std::string& text, bool isLong, platform::Element* temporaryToast);
 
     AndroidToast lastNative_;
+    platform::CallbackSubscription hideOnClick_; // on the toast shown last
 };
 
 } // namespace guide

@@ -31,26 +31,26 @@ std::string Percent(float share) {
 
 } // namespace
 
+void UiGalleryController::OnClick(platform::Button* button, std::function<void()> action) {
+    // The subscriptions end with the controller, so the actions may use it freely.
+    if (button) {
+        clicks_.push_back(button->AddClickHandler(std::move(action)));
+    }
+}
+
 void UiGalleryController::Awake() {
     anim_ = GetElement().AddComponent<AnimHelper>();
     toaster_ = GetElement().AddComponent<Toaster>();
 }
 
 void UiGalleryController::Start() {
-    auto self = WeakOf(this);
     for (size_t i = 0; i < Pages.size(); ++i) {
         if (platform::Element* page = Pages[i].Get()) {
             SetPageShown(*page, i == current_);
         }
     }
     for (size_t i = 0; i < Tabs.size(); ++i) {
-        if (auto* tab = Tabs[i].Get()) {
-            tab->AddClickHandler([self, i] {
-                if (auto* c = self.Get()) {
-                    c->ShowPage(i);
-                }
-            });
-        }
+        OnClick(Tabs[i].Get(), [this, i] { ShowPage(i); });
         if (i < TabLabels.size() && TabLabels[i]) {
             TabLabels[i]->SetColor(i == current_ ? ActiveTab : InactiveTab);
         }
@@ -61,44 +61,15 @@ void UiGalleryController::Start() {
     if (auto* label = RingLabel.Get()) {
         label->SetText(Percent(0));
     }
-    if (auto* button = DialogButton.Get()) {
-        button->AddClickHandler([self] {
-            if (auto* c = self.Get()) {
-                c->OpenDialog();
-            }
-        });
-    }
-    if (auto* button = ToastButton.Get()) {
-        button->AddClickHandler([self] {
-            if (auto* c = self.Get()) {
-                c->toaster_->Show("A hangos kalauz letöltve · Audio guide downloaded · Audioführer geladen",
-                                  false);
-            }
-        });
-    }
-    if (auto* button = ZoomIn.Get()) {
-        button->AddClickHandler([self] {
-            if (auto* c = self.Get()) {
-                c->Zoom(1.5f);
-            }
-        });
-    }
-    if (auto* button = ZoomOut.Get()) {
-        button->AddClickHandler([self] {
-            if (auto* c = self.Get()) {
-                c->Zoom(1 / 1.5f);
-            }
-        });
-    }
+    OnClick(DialogButton.Get(), [this] { OpenDialog(); });
+    OnClick(ToastButton.Get(), [this] {
+        toaster_->Show("A hangos kalauz letöltve · Audio guide downloaded · Audioführer geladen", false);
+    });
+    OnClick(ZoomIn.Get(), [this] { Zoom(1.5f); });
+    OnClick(ZoomOut.Get(), [this] { Zoom(1 / 1.5f); });
     for (size_t i = 0; i < Markers.size(); ++i) {
-        if (auto* marker = Markers[i].Get()) {
-            std::string name = i < MarkerNames.size() ? MarkerNames[i] : std::to_string(i + 1);
-            marker->AddClickHandler([self, name] {
-                if (auto* c = self.Get()) {
-                    c->toaster_->Show(name, false);
-                }
-            });
-        }
+        std::string name = i < MarkerNames.size() ? MarkerNames[i] : std::to_string(i + 1);
+        OnClick(Markers[i].Get(), [this, name] { toaster_->Show(name, false); });
     }
     if (auto* map = Map.Get()) {
         map->SetZoom(map->MinZoom, map->GetElement().WorldRect().Center());

@@ -7,6 +7,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/WeakRef.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ protected:
     void Start() override;
 
 private:
+    void OnClick(platform::Button* button, std::function<void()> action);
     void FillRing();
     void Zoom(float factor);
 
@@ -55,6 +57,7 @@ private:
     platform::WeakRef<platform::Element> lastDialog_;
     size_t current_ = 0;
     bool ringFilled_ = false;
+    std::vector<platform::CallbackSubscription> clicks_;
 };
 
 } // namespace guide

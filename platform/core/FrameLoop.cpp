@@ -7,35 +7,22 @@
 
 namespace platform {
 
-FrameLoop::FrameLoop() : self_(std::make_shared<FrameLoop*>(this)) {}
+FrameLoop::FrameLoop() = default;
 
 FrameLoop::~FrameLoop() = default;
 
 FrameLoop::Subscription FrameLoop::Subscribe(FramePhase phase, Callback callback) {
-    int id = nextId_++;
-    callbacks_[phase].emplace(id, std::move(callback));
-    return Subscription(self_, phase, id);
+    return phases_[size_t(phase)].Add(std::move(callback));
 }
 
-void FrameLoop::Unsubscribe(FramePhase phase, int id) { callbacks_[phase].erase(id); }
-
 void FrameLoop::RunPhase(FramePhase phase) {
-    auto& map = callbacks_[phase];
-    // Walk by id so that callbacks may subscribe or unsubscribe while the phase runs.
-    int lastId = 0;
-    while (true) {
-        auto it = map.upper_bound(lastId);
-        if (it == map.end()) {
-            break;
-        }
-        lastId = it->first;
-        Callback callback = it->second;
+    phases_[size_t(phase)].ForEach([](const Callback& callback) {
         try {
             callback();
         } catch (const std::exception& e) {
             Log::Error(FailureText("Frame callback failed: ", e));
         }
-    }
+    });
 }
 
 void FrameLoop::RunFrame(double deltaSeconds) {
@@ -61,33 +48,6 @@ void FrameLoop::RunFrame(double deltaSeconds) {
     RunPhase(FramePhase::Draw);
     RunPhase(FramePhase::EndOfFrame);
     inFrame_ = false;
-}
-
-FrameLoop::Subscription::Subscription(Subscription&& other) noexcept
-    : loop_(std::move(other.loop_)), phase_(other.phase_), id_(other.id_) {
-    other.id_ = 0;
-}
-
-FrameLoop::Subscription& FrameLoop::Subscription::operator=(Subscription&& other) noexcept {
-    if (this != &other) {
-        Reset();
-        loop_ = std::move(other.loop_);
-        phase_ = other.phase_;
-        id_ = other.id_;
-        other.id_ = 0;
-    }
-    return *this;
-}
-
-FrameLoop::Subscription::~Subscription() { Reset(); }
-
-void FrameLoop::Subscription::Reset() {
-    if (id_ != 0) {
-        if (auto loop = loop_.lock()) {
-            (*loop)->Unsubscribe(phase_, id_);
-        }
-        id_ = 0;
-    }
 }
 
 } // namespace platform

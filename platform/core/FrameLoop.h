@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/core/CallbackList.h"
+
+#include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <memory>
-#include <vector>
 
 namespace platform {
 
@@ -27,24 +27,8 @@ public:
     using Callback = std::function<void()>;
     static constexpr double FixedDeltaTime = 0.02;
 
-    class Subscription {
-    public:
-        Subscription() = default;
-        Subscription(Subscription&&) noexcept;
-        Subscription& operator=(Subscription&&) noexcept;
-        Subscription(const Subscription&) = delete;
-        Subscription& operator=(const Subscription&) = delete;
-        ~Subscription();
-        void Reset();
-
-    private:
-        friend class FrameLoop;
-        Subscription(std::weak_ptr<FrameLoop*> loop, FramePhase phase, int id)
-            : loop_(std::move(loop)), phase_(phase), id_(id) {}
-        std::weak_ptr<FrameLoop*> loop_;
-        FramePhase phase_ = FramePhase::Update;
-        int id_ = 0;
-    };
+    // Ends the callback's subscription when destroyed (see CallbackList).
+    using Subscription = CallbackSubscription;
 
     FrameLoop();
     ~FrameLoop();
@@ -52,7 +36,8 @@ public:
     FrameLoop& operator=(const FrameLoop&) = delete;
 
     // Callbacks of one phase run in the order they were added. An exception that escapes
-    // a callback is logged and the frame goes on.
+    // a callback is logged and the frame goes on. A callback added while its phase runs first
+    // runs the next time the phase comes round.
     [[nodiscard]] Subscription Subscribe(FramePhase phase, Callback callback);
 
     // Runs one frame that advances frame time by deltaSeconds.
@@ -67,11 +52,8 @@ public:
 
 private:
     void RunPhase(FramePhase phase);
-    void Unsubscribe(FramePhase phase, int id);
 
-    std::shared_ptr<FrameLoop*> self_;
-    std::map<FramePhase, std::map<int, Callback>> callbacks_;
-    int nextId_ = 1;
+    std::array<CallbackList<void()>, size_t(FramePhase::EndOfFrame) + 1> phases_;
     double time_ = 0;
     double delta_ = 0;
     double fixedTime_ = 0;

@@ -6,41 +6,22 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/OpacityGroup.h"
 
-#include <vector>
-
 namespace platform {
 
-int Button::AddClickHandler(ClickHandler handler) {
-    int id = nextId_++;
-    handlers_.emplace(id, std::move(handler));
-    return id;
-}
-
-void Button::RemoveClickHandler(int id) {
-    handlers_.erase(id);
-}
-
-void Button::RemoveAllClickHandlers() {
-    handlers_.clear();
+CallbackSubscription Button::AddClickHandler(ClickHandler handler) {
+    return handlers_.Add(std::move(handler));
 }
 
 void Button::Invoke() {
     // Handlers may add or remove handlers (or destroy the button's element) while they run.
-    std::vector<ClickHandler> handlers;
-    for (auto& [id, handler] : handlers_) {
-        handlers.push_back(handler);
-    }
-    std::string path = GetElement().Path();
-    for (auto& handler : handlers) {
-        if (!handler) {
-            continue;
-        }
+    const std::string path = GetElement().Path();
+    handlers_.ForEach([&path](const ClickHandler& handler) {
         try {
             handler();
         } catch (const std::exception& e) {
             Log::Error(FailureText("Button click handler failed on " + path + ": ", e));
         }
-    }
+    });
 }
 
 bool Button::Click() {

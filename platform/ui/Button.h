@@ -1,19 +1,20 @@
 #pragma once
 
+#include "platform/core/CallbackList.h"
 #include "platform/core/Color.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/PointerEvents.h"
 
 #include <cstdint>
 #include <functional>
-#include <map>
 
 namespace platform {
 
 class Graphic;
 
 // A tappable element: click handlers run, in the order they were added, on a click over it while
-// it is interactable (its own flag and every opacity group above). While pressed, the target
+// it is interactable (its own flag and every opacity group above). A handler stays while the
+// subscription AddClickHandler returned lives. While pressed, the target
 // graphic (the element's own graphic unless set) is tinted by PressedTint; while not
 // interactable, by DisabledTint.
 class Button : public Component,
@@ -23,11 +24,8 @@ class Button : public Component,
 public:
     using ClickHandler = std::function<void()>;
 
-    // Returns an id for RemoveClickHandler.
-    int AddClickHandler(ClickHandler handler);
-    void RemoveClickHandler(int id);
-    void RemoveAllClickHandlers();
-    size_t ClickHandlerCount() const { return handlers_.size(); }
+    [[nodiscard]] CallbackSubscription AddClickHandler(ClickHandler handler);
+    size_t ClickHandlerCount() const { return handlers_.Size(); }
     // Runs the handlers as a click would (a failing handler is logged; the others still run).
     void Invoke();
     // A click from code: runs the handlers when the button is interactable and active.
@@ -57,8 +55,7 @@ protected:
 private:
     void ApplyTint();
 
-    std::map<int, ClickHandler> handlers_;
-    int nextId_ = 1;
+    CallbackList<void()> handlers_;
     bool interactable_ = true;
     bool pressed_ = false;
     bool lastInteractable_ = true;

@@ -92,6 +92,11 @@ public:
         return static_cast<T*>(AttachComponent(std::make_unique<T>(std::forward<Args>(args)...)));
     }
     template <typename T> T* GetComponent() const;
+    // Its component of type T, added first when it has none.
+    template <typename T> T* GetOrAddComponent() {
+        T* component = GetComponent<T>();
+        return component ? component : AddComponent<T>();
+    }
     template <typename T> std::vector<T*> GetComponents() const;
     // This element first, then its descendants depth-first in child order.
     template <typename T> T* GetComponentInChildren(IncludeInactive include = IncludeInactive::No) const;

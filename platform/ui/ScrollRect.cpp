@@ -156,13 +156,7 @@ void ScrollRect::OnBeginDrag(const PointerEvent& event) {
     }
     RebaseDrag(event);
     dragging_ = true;
-    std::vector<DragEventHandler> handlers;
-    for (auto& [id, h] : beginHandlers_) {
-        handlers.push_back(h);
-    }
-    for (auto& h : handlers) {
-        h(event);
-    }
+    beginHandlers_.Notify(event);
 }
 
 void ScrollRect::RebaseDrag(const PointerEvent& event) {
@@ -211,13 +205,7 @@ void ScrollRect::OnEndDrag(const PointerEvent& event) {
         return;
     }
     dragging_ = false;
-    std::vector<DragEventHandler> handlers;
-    for (auto& [id, h] : endHandlers_) {
-        handlers.push_back(h);
-    }
-    for (auto& h : handlers) {
-        h(event);
-    }
+    endHandlers_.Notify(event);
 }
 
 void ScrollRect::CancelDrag() {
@@ -306,7 +294,7 @@ void ScrollRect::Update() {
 }
 
 void ScrollRect::NotifyIfMoved() {
-    if (valueHandlers_.empty()) {
+    if (valueHandlers_.Empty()) {
         return;
     }
     Vec2 position = NormalizedPosition();
@@ -314,17 +302,13 @@ void ScrollRect::NotifyIfMoved() {
         return;
     }
     lastNotified_ = position;
-    std::vector<PositionHandler> handlers;
-    for (auto& [id, h] : valueHandlers_) {
-        handlers.push_back(h);
-    }
-    for (auto& h : handlers) {
+    valueHandlers_.ForEach([this, position](const PositionHandler& handler) {
         try {
-            h(position);
+            handler(position);
         } catch (const std::exception& e) {
             Log::Error(FailureText("ScrollRect value handler failed on " + GetElement().Path() + ": ", e));
         }
-    }
+    });
 }
 
 float ScrollRect::HorizontalNormalizedPosition() const {
@@ -386,29 +370,17 @@ void ScrollRect::SetVerticalNormalizedPosition(float value) {
     SetNormalizedOnAxis(1, value);
 }
 
-int ScrollRect::AddValueChangedHandler(PositionHandler handler) {
-    int id = nextId_++;
-    valueHandlers_.emplace(id, std::move(handler));
+CallbackSubscription ScrollRect::AddValueChangedHandler(PositionHandler handler) {
     lastNotified_ = NormalizedPosition();
-    return id;
+    return valueHandlers_.Add(std::move(handler));
 }
 
-int ScrollRect::AddBeginDragHandler(DragEventHandler handler) {
-    int id = nextId_++;
-    beginHandlers_.emplace(id, std::move(handler));
-    return id;
+CallbackSubscription ScrollRect::AddBeginDragHandler(DragEventHandler handler) {
+    return beginHandlers_.Add(std::move(handler));
 }
 
-int ScrollRect::AddEndDragHandler(DragEventHandler handler) {
-    int id = nextId_++;
-    endHandlers_.emplace(id, std::move(handler));
-    return id;
-}
-
-void ScrollRect::RemoveHandler(int id) {
-    valueHandlers_.erase(id);
-    beginHandlers_.erase(id);
-    endHandlers_.erase(id);
+CallbackSubscription ScrollRect::AddEndDragHandler(DragEventHandler handler) {
+    return endHandlers_.Add(std::move(handler));
 }
 
 } // namespace platform

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/core/CallbackList.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/Vec2.h"
 #include "platform/ui/WeakRef.h"
 
 #include <functional>
-#include <map>
 
 namespace platform {
 
@@ -64,11 +64,10 @@ public:
     Rect ContentBounds() const;
     Rect ViewBounds() const;
 
-    // Called whenever the content moved (drag, inertia, spring-back or code). Returns an id.
-    int AddValueChangedHandler(PositionHandler handler);
-    int AddBeginDragHandler(DragEventHandler handler);
-    int AddEndDragHandler(DragEventHandler handler);
-    void RemoveHandler(int id);
+    // Called whenever the content moved (drag, inertia, spring-back or code).
+    [[nodiscard]] CallbackSubscription AddValueChangedHandler(PositionHandler handler);
+    [[nodiscard]] CallbackSubscription AddBeginDragHandler(DragEventHandler handler);
+    [[nodiscard]] CallbackSubscription AddEndDragHandler(DragEventHandler handler);
 
     void OnPotentialDrag(const PointerEvent& event) override;
     void OnBeginDrag(const PointerEvent& event) override;
@@ -103,10 +102,9 @@ private:
     Vec2 previousPosition_;
     bool hasPrevious_ = false;
     Vec2 lastNotified_{-1e30f, -1e30f};
-    std::map<int, PositionHandler> valueHandlers_;
-    std::map<int, DragEventHandler> beginHandlers_;
-    std::map<int, DragEventHandler> endHandlers_;
-    int nextId_ = 1;
+    CallbackList<void(Vec2)> valueHandlers_;
+    CallbackList<void(const PointerEvent&)> beginHandlers_;
+    CallbackList<void(const PointerEvent&)> endHandlers_;
 };
 
 } // namespace platform

@@ -57,8 +57,8 @@ protected:
 
 TEST_F(SliderGallerySceneTest, CarouselAndGalleryComeUpWithTheirPagesPicturesAndDots) {
     guide::Slider& carousel = Carousel();
-    ASSERT_TRUE(carousel.Initialized);
-    EXPECT_EQ(carousel.SlideCount, 5);
+    ASSERT_TRUE(carousel.Initialized());
+    EXPECT_EQ(carousel.SlideCount(), 5);
     EXPECT_EQ(harness.State("Canvas/Counter").Text, "1/5");
     EXPECT_EQ(harness.Get("Canvas/CarouselBar/Dots").ChildCount(), 6u) << "five dots and the position dot";
 
@@ -82,12 +82,12 @@ TEST_F(SliderGallerySceneTest, ButtonsMoveBothWidgetsAndTheScreenshotsCatchThemM
     harness.Tap("Canvas/CarouselBar/Next");
     harness.Tap("Canvas/GallerySlider/Arrows/Right");
     harness.RunFrames(3);
-    EXPECT_EQ(Carousel().TargetIndex, 1);
+    EXPECT_EQ(Carousel().TargetIndex(), 1);
     EXPECT_TRUE(Gallery().Gliding());
     harness.App().Screenshot(Shots() / "widget_gallery_glide.png");
 
     harness.RunSeconds(1.5);
-    EXPECT_EQ(Carousel().MoveMode, guide::Slider::Idle);
+    EXPECT_EQ(Carousel().MoveMode(), guide::Slider::Idle);
     EXPECT_EQ(harness.State("Canvas/Counter").Text, "2/5");
     EXPECT_FALSE(Gallery().Gliding());
     EXPECT_EQ(Gallery().LastAutoSlideIndex(), 2);

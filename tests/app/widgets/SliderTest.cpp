@@ -81,18 +81,18 @@ protected:
     }
 
     void Record(Slider& s) {
-        s.OnInit([this](Element* c, const Slider::Pages& p) {
+        subscriptions.push_back(s.OnInit([this](Element* c, const Slider::Pages& p) {
             events.push_back("init " + c->Name() + " " + std::to_string(p.size()));
-        });
-        s.Before([this](int i, Element* page, const Slider::Pages&) {
+        }));
+        subscriptions.push_back(s.Before([this](int i, Element* page, const Slider::Pages&) {
             events.push_back(Event("before", i, page));
-        });
-        s.After([this](int i, Element* page, const Slider::Pages&) {
+        }));
+        subscriptions.push_back(s.After([this](int i, Element* page, const Slider::Pages&) {
             events.push_back(Event("after", i, page));
-        });
-        s.Finish([this](int i, Element* page, const Slider::Pages&) {
+        }));
+        subscriptions.push_back(s.Finish([this](int i, Element* page, const Slider::Pages&) {
             events.push_back(Event("finish", i, page));
-        });
+        }));
     }
     static std::string Event(const char* what, int index, Element* page) {
         return std::string(what) + " " + std::to_string(index) + " " + (page ? page->Name() : "none");
@@ -133,9 +133,9 @@ protected:
     std::string CounterText() const { return counter->GetComponent<platform::Text>()->GetText(); }
     // Every page where it rests when page index is shown (slide mode).
     void ExpectRestingOn(int index) {
-        EXPECT_EQ(slider->TargetIndex, index);
-        EXPECT_EQ(slider->MoveMode, Slider::Idle);
-        for (int i = 0; i < slider->SlideCount; ++i) {
+        EXPECT_EQ(slider->TargetIndex(), index);
+        EXPECT_EQ(slider->MoveMode(), Slider::Idle);
+        for (int i = 0; i < slider->SlideCount(); ++i) {
             EXPECT_NEAR(X(i), Width * static_cast<float>(i - index), 1.0f) << "page " << i;
         }
     }
@@ -158,15 +158,16 @@ protected:
     Element* next = nullptr;
     Slider* slider = nullptr;
     std::vector<std::string> events;
+    std::vector<platform::CallbackSubscription> subscriptions;
 };
 
 TEST_F(SliderTest, InitializationLaysOutPagesDotsCounterAndButtons) {
     Slider& s = Make(5);
-    ASSERT_TRUE(s.Initialized);
-    EXPECT_TRUE(s.IsEnabled);
-    EXPECT_EQ(s.SlideCount, 5);
-    EXPECT_FLOAT_EQ(s.SlideWidth, Width);
-    EXPECT_FLOAT_EQ(s.SliderMaxWidth, Width * 4 + 20);
+    ASSERT_TRUE(s.Initialized());
+    EXPECT_TRUE(s.IsEnabled());
+    EXPECT_EQ(s.SlideCount(), 5);
+    EXPECT_FLOAT_EQ(s.SlideWidth(), Width);
+    EXPECT_FLOAT_EQ(s.SliderMaxWidth(), Width * 4 + 20);
     for (int i = 0; i < 5; ++i) {
         EXPECT_FLOAT_EQ(X(i), Width * static_cast<float>(i));
     }
@@ -176,7 +177,7 @@ TEST_F(SliderTest, InitializationLaysOutPagesDotsCounterAndButtons) {
     // Five dots 20 units apart, centred on the carousel, and the position dot on the first.
     ASSERT_EQ(dots->ChildCount(), 6u);
     const float start = 20 * 0.25f + Width / 2 - 20 * 5 / 2.f;
-    EXPECT_FLOAT_EQ(s.CirclesStartPosition, start);
+    EXPECT_FLOAT_EQ(s.CirclesStartPosition(), start);
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(dots->Child(i)->Name(), "SliderCircleEmpty");
         EXPECT_FLOAT_EQ(dots->Child(i)->LocalPosition().X, start + 20 * static_cast<float>(i));
@@ -204,7 +205,7 @@ TEST_F(SliderTest, TapsAdvanceOnePageAndTheFirstSettleAfterAnInitializationGoesT
     Tap(180);
     EXPECT_EQ(events, (std::vector<std::string>{"before 0 Page0", "after 1 Page1"}))
         << "after fires on release";
-    EXPECT_EQ(s.MoveMode, Slider::SettlingBySlide);
+    EXPECT_EQ(s.MoveMode(), Slider::SettlingBySlide);
     EXPECT_EQ(CounterText(), "2/3");
     Settle();
     ExpectRestingOn(1);
@@ -226,11 +227,11 @@ TEST_F(SliderTest, ASlideSettleEndsWithinRoundingOfItsTargetWithoutSnapping) {
     FirstSettle();
     Tap(180);
     int frames = 0;
-    while (slider->MoveMode == Slider::SettlingBySlide && frames < 200) {
+    while (slider->MoveMode() == Slider::SettlingBySlide && frames < 200) {
         Frame(1);
         ++frames;
     }
-    EXPECT_EQ(slider->MoveMode, Slider::Idle);
+    EXPECT_EQ(slider->MoveMode(), Slider::Idle);
     EXPECT_GT(frames, 20) << "each frame covers 15.625 % of the rest of the way";
     EXPECT_EQ(std::lround(X(0)), std::lround(-Width));
     EXPECT_LE(std::fabs(X(0) + Width), 0.5f);
@@ -262,7 +263,7 @@ TEST_F(SliderTest, ARightDragGoesBackOnlyBeyondThreeTenthsOfAPage) {
         Slider& s = Make(c.Pages, [&](Slider& sl) { sl.FullScreenMouseMoveNeeded = c.FullScreen; });
         s.Go(1);
         Settle();
-        ASSERT_EQ(s.TargetIndex, 1) << c.Name;
+        ASSERT_EQ(s.TargetIndex(), 1) << c.Name;
         const float from = c.DragBy > 0 ? 60 : 300;
         Drag(from, from + c.DragBy, false);
         const float moved = X(1);
@@ -271,8 +272,8 @@ TEST_F(SliderTest, ARightDragGoesBackOnlyBeyondThreeTenthsOfAPage) {
         input.Release();
         Frame(1);
         Settle();
-        EXPECT_EQ(s.TargetIndex, std::min(c.Expected, c.Pages - 1)) << c.Name;
-        ExpectRestingOn(s.TargetIndex);
+        EXPECT_EQ(s.TargetIndex(), std::min(c.Expected, c.Pages - 1)) << c.Name;
+        ExpectRestingOn(s.TargetIndex());
     }
 }
 
@@ -293,7 +294,7 @@ TEST_F(SliderTest, ASinglePageDoesNotFollowThePointer) {
     Slider& s = Make(1);
     FirstSettle();
     Drag(100, 250, false);
-    EXPECT_EQ(s.MoveMode, Slider::Idle);
+    EXPECT_EQ(s.MoveMode(), Slider::Idle);
     EXPECT_FLOAT_EQ(X(0), 0);
     EXPECT_TRUE(events.empty()) << "no before event";
     EXPECT_FLOAT_EQ(ButtonAlpha(next), 0.2f) << "a single page shows the next button dimmed";
@@ -316,7 +317,7 @@ TEST_F(SliderTest, ADragReleasedOutsideLeavesThePagesUntilTheNextReleaseOverIt) 
     input.Release();
     Frame(1);
     Settle();
-    EXPECT_EQ(s.MoveMode, Slider::Idle);
+    EXPECT_EQ(s.MoveMode(), Slider::Idle);
     EXPECT_FLOAT_EQ(X(0), displaced) << "the pages stay where the drag left them";
     EXPECT_EQ(events, std::vector<std::string>{"before 0 Page0"});
 
@@ -333,10 +334,10 @@ TEST_F(SliderTest, AFingerLeavingTheScreenStopsTheDrag) {
     Frame(1);
     input.MoveTo({150, PageY});
     Frame(1);
-    EXPECT_EQ(s.MoveMode, Slider::FollowingPointer);
+    EXPECT_EQ(s.MoveMode(), Slider::FollowingPointer);
     input.MoveTo({0, PageY}); // still held, at the screen's edge
     Frame(1);
-    EXPECT_EQ(s.MoveMode, Slider::Idle);
+    EXPECT_EQ(s.MoveMode(), Slider::Idle);
     const float left = X(0);
     input.MoveTo({100, PageY});
     Frame(2);
@@ -354,7 +355,7 @@ TEST_F(SliderTest, DisablingAtRestSettlesOnePageFurtherWithoutEvents) {
     ExpectRestingOn(2);
     events.clear();
     s.SetAvailabilityTo(false, false);
-    EXPECT_FALSE(s.IsEnabled);
+    EXPECT_FALSE(s.IsEnabled());
     EXPECT_TRUE(s.PerFrameProcessing()) << "the settle still runs";
     Settle();
     ExpectRestingOn(3);
@@ -365,8 +366,8 @@ TEST_F(SliderTest, DisablingAtRestSettlesOnePageFurtherWithoutEvents) {
     ExpectRestingOn(3);
 
     s.InitializeIfNeeded(true); // an initialized carousel is only made available again
-    EXPECT_TRUE(s.IsEnabled);
-    EXPECT_EQ(s.TargetIndex, 3);
+    EXPECT_TRUE(s.IsEnabled());
+    EXPECT_EQ(s.TargetIndex(), 3);
     EXPECT_TRUE(s.PerFrameProcessing());
     Seconds(0.4);
     EXPECT_FLOAT_EQ(ButtonAlpha(prev), 1);
@@ -389,8 +390,8 @@ TEST_F(SliderTest, ButtonsMoveFadeAndShowWhereMovesArePossible) {
     events.clear();
     input.Tap(next->WorldRect().Center());
     Frame(2);
-    EXPECT_EQ(s.TargetIndex, 1);
-    EXPECT_TRUE(s.DisableClickEvents) << "pointer input waits for the move";
+    EXPECT_EQ(s.TargetIndex(), 1);
+    EXPECT_TRUE(s.DisableClickEvents()) << "pointer input waits for the move";
     EXPECT_EQ(CounterText(), "2/3");
     EXPECT_EQ(events, (std::vector<std::string>{"after 1 Page1"})) << "a button move fires no before event";
     Seconds(0.35);
@@ -429,9 +430,9 @@ TEST_F(SliderTest, MovesAreRefusedWhileOneRuns) {
     Slider& s = Make(5);
     s.Go(1);
     s.Go(3);
-    EXPECT_EQ(s.TargetIndex, 1);
+    EXPECT_EQ(s.TargetIndex(), 1);
     Tap(180);
-    EXPECT_EQ(s.TargetIndex, 1) << "pointer input is ignored during a programmatic move";
+    EXPECT_EQ(s.TargetIndex(), 1) << "pointer input is ignored during a programmatic move";
     Settle();
     ExpectRestingOn(1);
     s.Go(99);
@@ -443,20 +444,20 @@ TEST_F(SliderTest, AutomaticAdvanceWaitsForQuietAndWraps) {
     Slider& s = Make(3, [](Slider& sl) { sl.AutoSlideInterval = 2; });
     // The pointer rests at the canvas corner (0, 0), as before any touch: that is no drag.
     Seconds(1.9);
-    EXPECT_EQ(s.TargetIndex, 0);
+    EXPECT_EQ(s.TargetIndex(), 0);
     Seconds(0.2);
-    EXPECT_EQ(s.TargetIndex, 1);
+    EXPECT_EQ(s.TargetIndex(), 1);
     Settle(); // settle frames count as activity
     const double settled = Now();
-    while (s.TargetIndex == 1 && Now() < settled + 5) {
+    while (s.TargetIndex() == 1 && Now() < settled + 5) {
         Frame(1);
     }
     EXPECT_GT(Now() - settled, 0.5) << "the next advance waits two seconds after the settle";
-    EXPECT_EQ(s.TargetIndex, 2);
-    while (s.TargetIndex == 2 && Now() < settled + 10) {
+    EXPECT_EQ(s.TargetIndex(), 2);
+    while (s.TargetIndex() == 2 && Now() < settled + 10) {
         Frame(1);
     }
-    EXPECT_EQ(s.TargetIndex, 0) << "wraps from the last page to the first";
+    EXPECT_EQ(s.TargetIndex(), 0) << "wraps from the last page to the first";
 }
 
 TEST_F(SliderTest, AnyPressRestartsTheAutomaticAdvanceWait) {
@@ -465,13 +466,13 @@ TEST_F(SliderTest, AnyPressRestartsTheAutomaticAdvanceWait) {
     input.PressAt({180, 150}); // anywhere, here below the carousel
     Frame(1);
     Seconds(1.5);
-    EXPECT_EQ(s.TargetIndex, 0);
+    EXPECT_EQ(s.TargetIndex(), 0);
     input.Release();
     Frame(1);
     Seconds(1.9);
-    EXPECT_EQ(s.TargetIndex, 0);
+    EXPECT_EQ(s.TargetIndex(), 0);
     Seconds(0.2);
-    EXPECT_EQ(s.TargetIndex, 1);
+    EXPECT_EQ(s.TargetIndex(), 1);
 }
 
 TEST_F(SliderTest, AutomaticAdvanceIsOffBelowOneSecond) {
@@ -480,7 +481,7 @@ TEST_F(SliderTest, AutomaticAdvanceIsOffBelowOneSecond) {
         Frame(1);
         Slider& quiet = Make(3, [interval](Slider& sl) { sl.AutoSlideInterval = interval; });
         Seconds(5);
-        EXPECT_EQ(quiet.TargetIndex, 0) << interval;
+        EXPECT_EQ(quiet.TargetIndex(), 0) << interval;
     }
 }
 
@@ -496,7 +497,7 @@ TEST_F(SliderTest, ForcedOffButtonsStopProgrammaticMovesButNotDragging) {
     s.Go(2);
     input.Tap(next->WorldRect().Center());
     Seconds(3);
-    EXPECT_EQ(s.TargetIndex, 0) << "no button, Go or automatic advance";
+    EXPECT_EQ(s.TargetIndex(), 0) << "no button, Go or automatic advance";
     Tap(180);
     Settle();
     ExpectRestingOn(1);
@@ -506,7 +507,7 @@ TEST_F(SliderTest, ForcedOffButtonsStopProgrammaticMovesButNotDragging) {
 TEST_F(SliderTest, AnEmptyContainerSwitchesDraggingOffForGood) {
     Make(0);
     EXPECT_FALSE(slider->MouseMoveAllowed);
-    EXPECT_EQ(slider->SlideCount, 0);
+    EXPECT_EQ(slider->SlideCount(), 0);
     for (int i = 0; i < 3; ++i) {
         Element* page = container->AddChild("Late" + std::to_string(i));
         page->SetAnchors({0, 0}, {1, 1});
@@ -514,12 +515,12 @@ TEST_F(SliderTest, AnEmptyContainerSwitchesDraggingOffForGood) {
         page->AddComponent<platform::Image>();
     }
     slider->Initialize(true, true);
-    EXPECT_EQ(slider->SlideCount, 3);
+    EXPECT_EQ(slider->SlideCount(), 3);
     EXPECT_FALSE(slider->MouseMoveAllowed);
     Tap(180);
     Drag(300, 100);
     Settle();
-    EXPECT_EQ(slider->TargetIndex, 0);
+    EXPECT_EQ(slider->TargetIndex(), 0);
     EXPECT_FLOAT_EQ(X(0), 0);
     slider->Go(2);
     Settle();
@@ -528,7 +529,7 @@ TEST_F(SliderTest, AnEmptyContainerSwitchesDraggingOffForGood) {
 
 TEST_F(SliderTest, InactiveChildrenAreNeitherPagesNorDots) {
     Slider& s = Make(4, {}, {true, true, false, true});
-    EXPECT_EQ(s.SlideCount, 3);
+    EXPECT_EQ(s.SlideCount(), 3);
     EXPECT_EQ(dots->ChildCount(), 4u);
     EXPECT_FLOAT_EQ(X(3), Width * 2) << "placed by its count among the active pages";
     ASSERT_EQ(s.GetSlides().size(), 3u);
@@ -553,18 +554,18 @@ TEST_F(SliderTest, InactivePagesCanBeHiddenAroundTheCurrentOne) {
 
 TEST_F(SliderTest, ThePositionDotDimsWhileDraggingAndLandsOnItsSlot) {
     Slider& s = Make(5, [](Slider& sl) { sl.SetUIColorTo = "#8a6a33"; });
-    Element* dot = s.CurrentCircle.Get();
+    Element* dot = s.CurrentCircle();
     ASSERT_NE(dot, nullptr);
     EXPECT_EQ(dot->GetComponent<platform::Image>()->GetColor(), *platform::Color::ParseHtml("#8a6a33"));
     EXPECT_EQ(prev->GetComponent<platform::Image>()->GetColor(), *platform::Color::ParseHtml("#8a6a33"));
     FirstSettle();
     Drag(300, 200, false);
-    EXPECT_LT(s.CurrentCircleCanvas->Alpha(), 0.9f);
+    EXPECT_LT(s.CurrentCircleCanvas()->Alpha(), 0.9f);
     input.Release();
     Frame(1);
     Settle();
-    EXPECT_FLOAT_EQ(dot->LocalPosition().X, s.CirclesStartPosition + 20);
-    EXPECT_NEAR(s.CurrentCircleCanvas->Alpha(), 1, 1e-2);
+    EXPECT_FLOAT_EQ(dot->LocalPosition().X, s.CirclesStartPosition() + 20);
+    EXPECT_NEAR(s.CurrentCircleCanvas()->Alpha(), 1, 1e-2);
 }
 
 TEST_F(SliderTest, FadeModeStacksThePagesAndFadesTheNewOneIn) {
@@ -577,12 +578,12 @@ TEST_F(SliderTest, FadeModeStacksThePagesAndFadesTheNewOneIn) {
     }
     const double start = Now();
     s.Next();
-    EXPECT_EQ(s.MoveMode, Slider::SettlingByFade);
+    EXPECT_EQ(s.MoveMode(), Slider::SettlingByFade);
     EXPECT_FLOAT_EQ(X(1), 200) << "enters from the right";
     Frame(10);
     EXPECT_GT(Alpha(1), 0);
     EXPECT_LT(Alpha(0), 1);
-    while (s.MoveMode != Slider::Idle && Now() < start + 2) {
+    while (s.MoveMode() != Slider::Idle && Now() < start + 2) {
         Frame(1);
     }
     EXPECT_LE(Now() - start, 0.5 + 1.0 / 60 + 1e-9) << "a fade lasts at most half a second";
@@ -604,10 +605,10 @@ TEST_F(SliderTest, FadeModeDragsFadeOutThePageTheyLeave) {
     Settle();
     Tap(180);
     Settle();
-    ASSERT_EQ(s.TargetIndex, 2);
+    ASSERT_EQ(s.TargetIndex(), 2);
     Tap(180);
     Settle();
-    ASSERT_EQ(s.TargetIndex, 3);
+    ASSERT_EQ(s.TargetIndex(), 3);
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(Alpha(i), i == 3 ? 1 : 0) << "page " << i;
     }
@@ -636,11 +637,11 @@ TEST_F(SliderTest, TheMenuCoveringTheCarouselTakesThePress) {
 TEST_F(SliderTest, EventRegistrationsAreOnePerEventAndFailingCallbacksAreLogged) {
     platform::LogCapture log;
     Slider& s = Make(3);
-    s.After([](int, Element*, const Slider::Pages&) { throw std::runtime_error("second"); });
+    auto second = s.After([](int, Element*, const Slider::Pages&) { throw std::runtime_error("second"); });
     EXPECT_TRUE(log.Contains("Slider - After event cant assigned: "));
-    s.OnInit([](Element*, const Slider::Pages&) {});
-    s.Before([](int, Element*, const Slider::Pages&) {});
-    s.Finish([](int, Element*, const Slider::Pages&) {});
+    auto init = s.OnInit([](Element*, const Slider::Pages&) {});
+    auto before = s.Before([](int, Element*, const Slider::Pages&) {});
+    auto finish = s.Finish([](int, Element*, const Slider::Pages&) {});
     EXPECT_TRUE(log.Contains("Slider - OnInit event cant assigned: "));
     EXPECT_TRUE(log.Contains("Slider - Before event cant assigned: "));
     EXPECT_TRUE(log.Contains("Slider - Finish event cant assigned: "));
@@ -664,10 +665,11 @@ TEST_F(SliderTest, EventRegistrationsAreOnePerEventAndFailingCallbacksAreLogged)
     }
     Slider* failing = container->AddComponent<Slider>();
     auto fail = [](int, Element*, const Slider::Pages&) { throw std::runtime_error("boom"); };
-    failing->OnInit([](Element*, const Slider::Pages&) { throw std::runtime_error("boom"); });
-    failing->Before(fail);
-    failing->After(fail);
-    failing->Finish(fail);
+    subscriptions.push_back(
+        failing->OnInit([](Element*, const Slider::Pages&) { throw std::runtime_error("boom"); }));
+    subscriptions.push_back(failing->Before(fail));
+    subscriptions.push_back(failing->After(fail));
+    subscriptions.push_back(failing->Finish(fail));
     Frame(1);
     EXPECT_TRUE(log.Contains("Slider - InitEventTriggerer failed: boom"));
     Tap(180);
@@ -677,8 +679,8 @@ TEST_F(SliderTest, EventRegistrationsAreOnePerEventAndFailingCallbacksAreLogged)
     EXPECT_TRUE(log.Contains("Slider - BeforeEventTriggerer failed: boom"));
     EXPECT_TRUE(log.Contains("Slider - AfterEvent failed: boom"));
     EXPECT_TRUE(log.Contains("Slider - FinishEvent failed: boom"));
-    EXPECT_EQ(failing->TargetIndex, 1);
-    EXPECT_EQ(failing->MoveMode, Slider::Idle);
+    EXPECT_EQ(failing->TargetIndex(), 1);
+    EXPECT_EQ(failing->MoveMode(), Slider::Idle);
 }
 
 TEST_F(SliderTest, ASimulatedPressSettlesOnTheNextReleaseWhereverItIs) {
@@ -686,16 +688,16 @@ TEST_F(SliderTest, ASimulatedPressSettlesOnTheNextReleaseWhereverItIs) {
     FirstSettle();
     s.SetAvailabilityTo(false, false);
     Settle();
-    ASSERT_EQ(s.TargetIndex, 1);
+    ASSERT_EQ(s.TargetIndex(), 1);
     input.PressAt({120, 150}); // below the carousel
     Frame(1);
     events.clear();
     s.SetAvailabilityTo(true, true);
-    EXPECT_TRUE(s.ForceClickCalled);
-    EXPECT_EQ(s.MoveMode, Slider::FollowingPointer);
+    EXPECT_TRUE(s.ForceClickCalled());
+    EXPECT_EQ(s.MoveMode(), Slider::FollowingPointer);
     input.Release();
     Frame(1);
-    EXPECT_FALSE(s.ForceClickCalled);
+    EXPECT_FALSE(s.ForceClickCalled());
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front(), "after 2 Page2") << "settled without the over-slider test";
     Settle();
@@ -710,8 +712,8 @@ TEST_F(SliderTest, ReinitializingRebuildsPagesAndDotsAndReturnsToPageZero) {
     Frame(1);
     s.Initialize(true, true);
     Frame(1);
-    EXPECT_EQ(s.SlideCount, 3);
-    EXPECT_EQ(s.TargetIndex, 0);
+    EXPECT_EQ(s.SlideCount(), 3);
+    EXPECT_EQ(s.TargetIndex(), 0);
     ExpectRestingOn(0);
     EXPECT_EQ(dots->ChildCount(), 4u) << "the old dots are gone";
     EXPECT_EQ(CounterText(), "1/3");
@@ -726,12 +728,12 @@ TEST_F(SliderTest, APressDuringASettleHoldsThePagesAndItsReleaseMovesOnAgain) {
     FirstSettle();
     Tap(180);
     Frame(5);
-    ASSERT_EQ(s.MoveMode, Slider::SettlingBySlide);
+    ASSERT_EQ(s.MoveMode(), Slider::SettlingBySlide);
     input.PressAt({180, PageY});
     Frame(1);
     const float held = X(1);
     EXPECT_GT(held, 10) << "caught on its way";
-    EXPECT_EQ(s.MoveMode, Slider::FollowingPointer);
+    EXPECT_EQ(s.MoveMode(), Slider::FollowingPointer);
     Frame(5);
     EXPECT_FLOAT_EQ(X(1), held);
     input.Release();

@@ -11,7 +11,7 @@ int PanelController::Alive = 0;
 
 void BackCounter::Awake() {
     if (Button* button = Target.Get()) {
-        button->AddClickHandler([this] { ++Clicks; });
+        click_ = button->AddClickHandler([this] { ++Clicks; });
     }
 }
 

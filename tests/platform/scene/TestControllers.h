@@ -51,6 +51,9 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+
+private:
+    CallbackSubscription click_;
 };
 
 // Registers the controllers above (idempotent).

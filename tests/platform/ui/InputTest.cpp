@@ -92,7 +92,7 @@ TEST_F(UiTest, TapClicksTheButtonUnderThePointerOnlyWhenInteractable) {
     e->AddComponent<Image>();
     auto* button = e->AddComponent<Button>();
     int clicks = 0;
-    button->AddClickHandler([&] { ++clicks; });
+    auto counting = button->AddClickHandler([&] { ++clicks; });
     input.Tap({140, 120});
     Frame();
     EXPECT_TRUE(button->Pressed());
@@ -126,9 +126,9 @@ TEST_F(UiTest, TapClicksTheButtonUnderThePointerOnlyWhenInteractable) {
 
     // Handlers may be replaced while a click runs; a failing one does not stop the others.
     LogCapture log;
-    button->RemoveAllClickHandlers();
-    button->AddClickHandler([] { throw std::runtime_error("handler broke"); });
-    button->AddClickHandler([&] { ++clicks; });
+    counting.Reset();
+    auto broken = button->AddClickHandler([] { throw std::runtime_error("handler broke"); });
+    auto counting2 = button->AddClickHandler([&] { ++clicks; });
     input.Tap({140, 120});
     Frame(2);
     EXPECT_EQ(clicks, 3);
@@ -154,7 +154,7 @@ TEST_F(UiTest, ADragGoesToThePressedElementAndSuppressesTheClick) {
     row->AddComponent<Image>();
     auto* button = row->AddComponent<Button>();
     int clicks = 0;
-    button->AddClickHandler([&] { ++clicks; });
+    auto counting = button->AddClickHandler([&] { ++clicks; });
 
     input.PressAt({100, 25});
     Frame();

@@ -59,9 +59,9 @@ TEST_F(ScrollTest, NormalisedPositionRunsFromBottomToTop) {
 TEST_F(ScrollTest, PullingBeyondTheEndResistsAndSpringsBack) {
     std::vector<float> reported;
     int begins = 0, ends = 0;
-    scroll->AddValueChangedHandler([&](Vec2 p) { reported.push_back(p.Y); });
-    scroll->AddBeginDragHandler([&](const PointerEvent&) { ++begins; });
-    scroll->AddEndDragHandler([&](const PointerEvent&) { ++ends; });
+    auto moved = scroll->AddValueChangedHandler([&](Vec2 p) { reported.push_back(p.Y); });
+    auto began = scroll->AddBeginDragHandler([&](const PointerEvent&) { ++begins; });
+    auto ended = scroll->AddEndDragHandler([&](const PointerEvent&) { ++ends; });
     input.PressAt({100, 250});
     Frame();
     input.MoveTo({100, 240}); // the drag begins here
