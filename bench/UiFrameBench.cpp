@@ -70,7 +70,7 @@ struct Scene {
         content->SetPivot({0.5f, 1});
         content->SetSizeDelta({0, 0});
         auto* group = content->AddComponent<VerticalLayoutGroup>();
-        group->SetChildForceExpand(true, false);
+        group->SetChildForceExpand(platform::Axes::Width);
         group->SetSpacing(2);
         content->AddComponent<ContentSizeFitter>()->SetVerticalFit(FitMode::PreferredSize);
         Scroll->SetContent(content);

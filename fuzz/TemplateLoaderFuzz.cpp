@@ -2,7 +2,7 @@
 // checked as a template and as a scene; whatever loads is instantiated into a throwaway element
 // of a live canvas, laid out and drawn into a draw list, then destroyed.
 #include "platform/core/Log.h"
-#include "platform/scene/Controllers.h"
+#include "platform/scene/ComponentTypes.h"
 #include "platform/scene/Instantiator.h"
 #include "platform/scene/TemplateError.h"
 #include "platform/scene/TemplateLibrary.h"
@@ -33,6 +33,20 @@ public:
     platform::Color Tint;
     platform::Vec2 Offset;
     std::vector<std::string> Keys;
+
+    static void DeclareProperties(platform::PropertyList<FuzzController>& list) {
+        list.Property("Panel", &FuzzController::Panel);
+        list.Property("Title", &FuzzController::Title);
+        list.Property("Ok", &FuzzController::Ok);
+        list.Property("Items", &FuzzController::Items);
+        list.Property("Speed", &FuzzController::Speed);
+        list.Property("Count", &FuzzController::Count);
+        list.Property("Flag", &FuzzController::Flag);
+        list.Property("Label", &FuzzController::Label);
+        list.Property("Tint", &FuzzController::Tint);
+        list.Property("Offset", &FuzzController::Offset);
+        list.Property("Keys", &FuzzController::Keys);
+    }
 };
 
 struct World {
@@ -40,18 +54,7 @@ struct World {
     platform::Canvas Canvas;
 
     World() {
-        platform::Controllers::Register<FuzzController>("FuzzController")
-            .Bind("Panel", &FuzzController::Panel)
-            .Bind("Title", &FuzzController::Title)
-            .Bind("Ok", &FuzzController::Ok)
-            .Bind("Items", &FuzzController::Items)
-            .Bind("Speed", &FuzzController::Speed)
-            .Bind("Count", &FuzzController::Count)
-            .Bind("Flag", &FuzzController::Flag)
-            .Bind("Label", &FuzzController::Label)
-            .Bind("Tint", &FuzzController::Tint)
-            .Bind("Offset", &FuzzController::Offset)
-            .Bind("Keys", &FuzzController::Keys);
+        platform::ComponentTypes::Register<FuzzController>("FuzzController", platform::ListedIn::Controllers);
     }
 
     // Lays out and paints what was built, then takes it away at once.

@@ -1,6 +1,8 @@
 #include "app/media/GalleryThumbnails.h"
 
-#include "platform/scene/Controllers.h"
+#include "platform/ui/PropertyList.h"
+
+#include "platform/scene/ComponentTypes.h"
 #include "platform/ui/Element.h"
 
 namespace guide {
@@ -31,10 +33,14 @@ int GalleryThumbnails::Loaded() const {
 }
 
 void RegisterMediaControllers() {
-    platform::Controllers::Register<GalleryThumbnails>("GalleryThumbnails")
-        .Bind("Frames", &GalleryThumbnails::Frames)
-        .Bind("Pictures", &GalleryThumbnails::Pictures)
-        .Bind("FixedHeight", &GalleryThumbnails::FixedHeight);
+    platform::ComponentTypes::Register<GalleryThumbnails>("GalleryThumbnails",
+                                                          platform::ListedIn::Controllers);
+}
+
+void GalleryThumbnails::DeclareProperties(platform::PropertyList<GalleryThumbnails>& list) {
+    list.Property("Frames", &GalleryThumbnails::Frames);
+    list.Property("Pictures", &GalleryThumbnails::Pictures);
+    list.Property("FixedHeight", &GalleryThumbnails::FixedHeight);
 }
 
 } // namespace guide

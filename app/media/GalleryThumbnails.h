@@ -15,6 +15,9 @@ namespace guide {
 // One loader per picture, since the loads overlap and each needs its size option.
 class GalleryThumbnails : public platform::Component {
 public:
+    // What scene and template files may set (see platform::PropertyList).
+    static void DeclareProperties(platform::PropertyList<GalleryThumbnails>& list);
+
     std::vector<platform::WeakRef<platform::Element>> Frames;
     std::vector<std::string> Pictures; // below the packaged assets, one per frame (cycled)
     float FixedHeight = 56;

@@ -1,5 +1,7 @@
 #include "app/widgets/Slider.h"
 
+#include "platform/ui/PropertyList.h"
+
 #include "app/widgets/AnimHelper.h"
 #include "app/widgets/WidgetTemplates.h"
 #include "platform/core/Failure.h"
@@ -640,6 +642,21 @@ void Slider::Colorizer(platform::Color setColor) {
     } catch (const std::exception& e) {
         LogFailure("Slider - Colorizer error: ", e);
     }
+}
+
+void Slider::DeclareProperties(platform::PropertyList<Slider>& list) {
+    list.Property("AutoInitialize", &Slider::AutoInitialize);
+    list.Property("MouseMoveAllowed", &Slider::MouseMoveAllowed);
+    list.Property("UseFadeAnimation", &Slider::UseFadeAnimation);
+    list.Property("FullScreenMouseMoveNeeded", &Slider::FullScreenMouseMoveNeeded);
+    list.Property("AutoSlideInterval", &Slider::AutoSlideInterval);
+    list.Property("SetUIColorTo", &Slider::SetUIColorTo);
+    list.Property("CircleContainer", &Slider::CircleContainer);
+    list.Property("SlideCountContainer", &Slider::SlideCountContainer);
+    list.Property("PrevButton", &Slider::PrevButton);
+    list.Property("NextButton", &Slider::NextButton);
+    list.Property("CircleWidth", &Slider::CircleWidth);
+    list.Property("InactiveUIButtonAlpha", &Slider::InactiveUIButtonAlpha);
 }
 
 } // namespace guide

@@ -30,6 +30,9 @@ namespace guide {
 // events.
 class Slider : public platform::Component {
 public:
+    // What scene and template files may set (see platform::PropertyList).
+    static void DeclareProperties(platform::PropertyList<Slider>& list);
+
     using Pages = std::vector<platform::Element*>;
     using InitCallback = std::function<void(platform::Element* container, const Pages& pages)>;
     using SlideCallback = std::function<void(int index, platform::Element* page, const Pages& pages)>;

@@ -1,5 +1,7 @@
 #include "app/widgets/Slider2.h"
 
+#include "platform/ui/PropertyList.h"
+
 #include "app/widgets/AnimHelper.h"
 #include "app/widgets/WidgetTemplates.h"
 #include "platform/core/Failure.h"
@@ -902,6 +904,21 @@ platform::Sequence Slider2::RemoveFromIndex(int index, std::function<void()> cal
             callback();
         }
     });
+}
+
+void Slider2::DeclareProperties(platform::PropertyList<Slider2>& list) {
+    list.Property("ImageViewerMode", &Slider2::ImageViewerMode);
+    list.Property("ShowCircles", &Slider2::ShowCircles);
+    list.Property("DraggableByMouse", &Slider2::DraggableByMouse);
+    list.Property("UIButtons", &Slider2::UIButtons);
+    list.Property("VisibleSlides", &Slider2::VisibleSlides);
+    list.Property("fixSlideSize", &Slider2::fixSlideSize);
+    list.Property("AutoSlideInterval", &Slider2::AutoSlideInterval);
+    list.Property("SetUIColorTo", &Slider2::SetUIColorTo);
+    list.Property("InitialTexts", &Slider2::InitialTexts);
+    list.Property("imageViewerPaddingOnSide", &Slider2::imageViewerPaddingOnSide);
+    list.Property("imageViewerSlideMinus", &Slider2::imageViewerSlideMinus);
+    list.Property("imageViewerPaddingSum", &Slider2::imageViewerPaddingSum);
 }
 
 } // namespace guide

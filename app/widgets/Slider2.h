@@ -36,6 +36,9 @@ class AnimHelper;
 // added. Its step sequences (AddMultipleImages, RemoveFromIndex) run on the widget itself.
 class Slider2 : public platform::Component {
 public:
+    // What scene and template files may set (see platform::PropertyList).
+    static void DeclareProperties(platform::PropertyList<Slider2>& list);
+
     using SlideCallback = std::function<void(platform::Element* slide, int index)>;
     // How AddMultipleImages turns a picture path into the address it reads.
     using PictureAddressRule = std::function<std::string(const std::string& path)>;

@@ -1,5 +1,7 @@
 #include "app/widgets/Slider2PictureList.h"
 
+#include "platform/ui/PropertyList.h"
+
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/scene/ElementPath.h"
@@ -20,6 +22,13 @@ void Slider2PictureList::Start() {
     }
     const auto folder = platform::Platform::Current().GetPaths().AssetsDir / Folder;
     slider->StartSequence(slider->AddMultipleImages(Images, Texts, folder.string(), 0));
+}
+
+void Slider2PictureList::DeclareProperties(platform::PropertyList<Slider2PictureList>& list) {
+    list.Property("Slider", &Slider2PictureList::Slider);
+    list.Property("Folder", &Slider2PictureList::Folder);
+    list.Property("Images", &Slider2PictureList::Images);
+    list.Property("Texts", &Slider2PictureList::Texts);
 }
 
 } // namespace guide

@@ -14,6 +14,9 @@ namespace guide {
 // one after another, as a gallery does with a project's pictures.
 class Slider2PictureList : public platform::Component {
 public:
+    // What scene and template files may set (see platform::PropertyList).
+    static void DeclareProperties(platform::PropertyList<Slider2PictureList>& list);
+
     platform::WeakRef<Slider2> Slider;
     std::string Folder;
     std::vector<std::string> Images;

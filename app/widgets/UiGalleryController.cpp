@@ -1,5 +1,7 @@
 #include "app/widgets/UiGalleryController.h"
 
+#include "platform/ui/PropertyList.h"
+
 #include "app/widgets/AnimHelper.h"
 #include "app/widgets/Dialog.h"
 #include "app/widgets/Toaster.h"
@@ -153,6 +155,23 @@ void UiGalleryController::Zoom(float factor) {
     if (auto* map = Map.Get()) {
         map->ZoomBy(factor, map->GetElement().WorldRect().Center());
     }
+}
+
+void UiGalleryController::DeclareProperties(platform::PropertyList<UiGalleryController>& list) {
+    list.Property("Pages", &UiGalleryController::Pages);
+    list.Property("Tabs", &UiGalleryController::Tabs);
+    list.Property("TabLabels", &UiGalleryController::TabLabels);
+    list.Property("Indicator", &UiGalleryController::Indicator);
+    list.Property("Ring", &UiGalleryController::Ring);
+    list.Property("RingLabel", &UiGalleryController::RingLabel);
+    list.Property("RingTarget", &UiGalleryController::RingTarget);
+    list.Property("DialogButton", &UiGalleryController::DialogButton);
+    list.Property("ToastButton", &UiGalleryController::ToastButton);
+    list.Property("Map", &UiGalleryController::Map);
+    list.Property("ZoomIn", &UiGalleryController::ZoomIn);
+    list.Property("ZoomOut", &UiGalleryController::ZoomOut);
+    list.Property("Markers", &UiGalleryController::Markers);
+    list.Property("MarkerNames", &UiGalleryController::MarkerNames);
 }
 
 } // namespace guide

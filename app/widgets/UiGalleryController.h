@@ -20,6 +20,9 @@ class Toaster;
 // progress ring, the dialog and toast buttons, the zoom buttons and markers of the map.
 class UiGalleryController : public platform::Component {
 public:
+    // What scene and template files may set (see platform::PropertyList).
+    static void DeclareProperties(platform::PropertyList<UiGalleryController>& list);
+
     std::vector<platform::WeakRef<platform::Element>> Pages;
     std::vector<platform::WeakRef<platform::Button>> Tabs;
     std::vector<platform::WeakRef<platform::Text>> TabLabels;

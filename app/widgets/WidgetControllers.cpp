@@ -3,29 +3,16 @@
 #include "app/widgets/AnimHelper.h"
 #include "app/widgets/Toaster.h"
 #include "app/widgets/UiGalleryController.h"
-#include "platform/scene/Controllers.h"
+#include "platform/scene/ComponentTypes.h"
 
 namespace guide {
 
 void RegisterWidgetControllers() {
-    using platform::Controllers;
-    Controllers::Register<AnimHelper>("AnimHelper");
-    Controllers::Register<Toaster>("Toaster");
-    Controllers::Register<UiGalleryController>("UiGalleryController")
-        .Bind("Pages", &UiGalleryController::Pages)
-        .Bind("Tabs", &UiGalleryController::Tabs)
-        .Bind("TabLabels", &UiGalleryController::TabLabels)
-        .Bind("Indicator", &UiGalleryController::Indicator)
-        .Bind("Ring", &UiGalleryController::Ring)
-        .Bind("RingLabel", &UiGalleryController::RingLabel)
-        .Bind("RingTarget", &UiGalleryController::RingTarget)
-        .Bind("DialogButton", &UiGalleryController::DialogButton)
-        .Bind("ToastButton", &UiGalleryController::ToastButton)
-        .Bind("Map", &UiGalleryController::Map)
-        .Bind("ZoomIn", &UiGalleryController::ZoomIn)
-        .Bind("ZoomOut", &UiGalleryController::ZoomOut)
-        .Bind("Markers", &UiGalleryController::Markers)
-        .Bind("MarkerNames", &UiGalleryController::MarkerNames);
+    using platform::ComponentTypes;
+    using platform::ListedIn;
+    ComponentTypes::Register<AnimHelper>("AnimHelper", ListedIn::Controllers);
+    ComponentTypes::Register<Toaster>("Toaster", ListedIn::Controllers);
+    ComponentTypes::Register<UiGalleryController>("UiGalleryController", ListedIn::Controllers);
 }
 
 } // namespace guide

@@ -2,6 +2,10 @@
 
 #include "platform/core/Hex.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 namespace platform {
 
 std::optional<Color> Color::ParseHtml(std::string_view text) {
@@ -17,6 +21,13 @@ std::optional<Color> Color::ParseHtml(std::string_view text) {
         channels[c] = static_cast<float>(value) / 255.0f;
     }
     return Color{channels[0], channels[1], channels[2], channels[3]};
+}
+
+std::string Color::ToHtml() const {
+    auto channel = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    char text[10];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x%02x", channel(R), channel(G), channel(B), channel(A));
+    return text;
 }
 
 } // namespace platform

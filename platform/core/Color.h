@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -15,6 +16,8 @@ struct Color {
 
     // "#rrggbb" (alpha 1) or "#rrggbbaa"; empty on anything else.
     static std::optional<Color> ParseHtml(std::string_view text);
+    // "#rrggbbaa", channels rounded (and clamped) to bytes.
+    std::string ToHtml() const;
 
     bool operator==(const Color&) const = default;
 };

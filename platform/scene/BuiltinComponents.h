@@ -1,13 +1,9 @@
 #pragma once
 
-#include "platform/scene/ComponentTypes.h"
-
-#include <map>
-#include <string>
-
 namespace platform {
 
-// Readers for the UI platform's own components (Image, Text, Button, ...).
-void AddBuiltinComponentReaders(std::map<std::string, ComponentReader, std::less<>>& readers);
+// Registers the UI platform's own components (Image, Text, Button, ...) with ComponentTypes.
+// ComponentTypes calls it before its first look-up.
+void RegisterBuiltinComponents();
 
 } // namespace platform

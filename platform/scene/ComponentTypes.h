@@ -1,71 +1,79 @@
 #pragma once
 
-#include "platform/gfx/Picture.h"
-#include "platform/scene/Properties.h"
-#include "platform/scene/UiDocument.h"
+#include "platform/ui/Component.h"
+#include "platform/ui/Element.h"
+#include "platform/ui/PropertyList.h"
 
-#include <filesystem>
 #include <functional>
-#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <type_traits>
+#include <typeindex>
 
 namespace platform {
 
-class PictureCache;
-
-// The properties of one component entry while its file loads, with what a reader may need
-// beyond plain values: pictures from the packaged assets and paths to elements of the subtree.
-class ComponentData : public Properties {
-public:
-    ComponentData(const nlohmann::json& object, std::string file, std::string elementPath, std::string type,
-                  PictureCache& pictures);
-
-    // A packaged picture by its path below the assets folder; loaded and decoded now, so a
-    // missing or broken picture is reported with the file. Null when the key is absent.
-    PicturePtr Picture(const std::string& key);
-    // A path (relative to the component's element) that must exist once the subtree is built;
-    // checked when the element's children have been read. Returns the path as written.
-    std::optional<std::string> ElementLink(const std::string& key);
-    std::optional<std::vector<std::string>> ElementLinks(const std::string& key);
-
-    const std::vector<std::pair<std::string, std::string>>& RequiredPaths() const { return required_; }
-
-private:
-    PictureCache& pictures_;
-    std::vector<std::pair<std::string, std::string>> required_; // key, path
+// Where files name a component type.
+enum class ListedIn {
+    Components,  // an element's "components" list; its links are paths below that element
+    Controllers, // the file's "controllers" list; its links are paths from the file's root
 };
 
-// Reads a component entry and returns the builder that adds the component. Readers throw
-// TemplateError (through ComponentData) for anything wrong.
-using ComponentReader = std::function<ComponentBuilder(ComponentData&)>;
+// A component type files may name: how to make one and the properties it declares.
+class ComponentType {
+public:
+    ComponentType(std::string name, ListedIn listing, std::type_index type,
+                  std::function<Component*(Element&)> create)
+        : name_(std::move(name)), listing_(listing), type_(type), create_(std::move(create)) {}
 
-// The component types template files may name, by type name. The platform's own components
-// (Image, Text, Button, OpacityGroup, layout groups, scroll views, ...) are registered on first
-// use; others can be added. Controllers with bound fields are a separate registry (Controllers).
+    const std::string& Name() const { return name_; }
+    ListedIn Listing() const { return listing_; }
+    std::type_index Type() const { return type_; }
+    Component* Create(Element& element) const { return create_(element); }
+    const PropertyTable& Properties() const { return properties_; }
+    PropertyTable& MutableProperties() { return properties_; }
+
+private:
+    std::string name_;
+    ListedIn listing_;
+    std::type_index type_;
+    std::function<Component*(Element&)> create_;
+    PropertyTable properties_;
+};
+
+// The one registry of the component types that template and scene files may name: the
+// platform's own components (registered on first use, see BuiltinComponents.cpp) and the app's
+// controllers (registered by the app at start). A type's file-settable properties come from its
+// static DeclareProperties(PropertyList<T>&), declared next to the class:
+//
+//   ComponentTypes::Register<Image>("Image");
+//   ComponentTypes::Register<Slider>("Slider", ListedIn::Controllers);
+//
+// A new registration of a name replaces the old one; files already loaded keep the type they
+// were loaded with.
 class ComponentTypes {
 public:
-    // A new registration replaces an old one of the same name.
-    static void Register(std::string name, ComponentReader reader);
-    static const ComponentReader* Find(std::string_view name);
-    static std::vector<std::string> Names();
+    template <typename T> static void Register(std::string name, ListedIn listing = ListedIn::Components) {
+        static_assert(std::is_base_of_v<Component, T>, "a component type derives from Component");
+        auto type = std::make_shared<ComponentType>(
+            std::move(name), listing, std::type_index(typeid(T)),
+            [](Element& element) -> Component* { return element.AddComponent<T>(); });
+        if constexpr (requires { &T::DeclareProperties; }) {
+            // The class that declares them may be a base (VerticalLayoutGroup's are its base's).
+            using Declaring = std::remove_pointer_t<decltype(DeclaringClass(&T::DeclareProperties))>;
+            PropertyList<Declaring> list(type->MutableProperties());
+            T::DeclareProperties(list);
+        }
+        Add(std::move(type));
+    }
+
+    static std::shared_ptr<const ComponentType> Find(std::string_view name);
+    // The registered type of a component (by its exact class), for the tree dump; null when none.
+    static const ComponentType* TypeOf(const Component& component);
 
 private:
-    static std::map<std::string, ComponentReader, std::less<>>& Readers();
-};
-
-// Decoded packaged pictures by asset path, shared by the files of one library.
-class PictureCache {
-public:
-    explicit PictureCache(std::filesystem::path assetsDir) : assetsDir_(std::move(assetsDir)) {}
-    // Throws platform::Failure for an unsafe path or a missing or undecodable file.
-    PicturePtr Get(const std::string& assetPath);
-    void Clear() { pictures_.clear(); }
-
-private:
-    std::filesystem::path assetsDir_;
-    std::map<std::string, PicturePtr> pictures_;
+    template <typename B> static B* DeclaringClass(void (*)(PropertyList<B>&));
+    static void Add(std::shared_ptr<ComponentType> type);
 };
 
 } // namespace platform

@@ -7,10 +7,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
 class PictureCache;
+class Properties;
 
 // Turns the JSON of a template or scene file into a checked UiDocument. Everything a file can
 // get wrong is found here: structure, unknown components and controllers, property types,
@@ -31,8 +34,27 @@ public:
     static constexpr int MaxDepth = 64;
 
 private:
+    // A component's links (property, path) that must lead below its element.
+    struct ComponentLinks {
+        std::string Type;
+        std::vector<std::pair<std::string, std::string>> Paths;
+    };
+
+    // An element and its subtree, in steps: the name it goes by, its identity (nested template,
+    // name, tag, activity), its geometry, its components, its children, then the links of its
+    // components, which need the subtree.
     ElementSpec ParseElement(const nlohmann::json& json, const std::string& parentPath, int depth);
+    static std::string GuessPath(const nlohmann::json& json, const std::string& parentPath);
+    void ParseIdentity(Properties& p, const std::string& guess, const std::string& parentPath,
+                       ElementSpec& spec);
+    void ParseGeometry(Properties& p, ElementSpec& spec);
+    ComponentLinks ParseComponent(const nlohmann::json& entry, size_t index, Properties& element,
+                                  ElementSpec& spec);
+    void CheckLinksBelow(const ElementSpec& spec, const std::vector<ComponentLinks>& links,
+                         const Properties& p) const;
+
     void ParseControllers(const nlohmann::json& json, UiDocument& document);
+    ControllerSpec ParseController(const nlohmann::json& json, size_t index, const UiDocument& document);
 
     std::string file_;
     PictureCache& pictures_;

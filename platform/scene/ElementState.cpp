@@ -1,15 +1,12 @@
 #include "platform/scene/ElementState.h"
 
+#include "platform/scene/ComponentTypes.h"
 #include "platform/scene/ElementPath.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/OpacityGroup.h"
 #include "platform/ui/Text.h"
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 namespace platform {
 
@@ -34,12 +31,26 @@ ElementState ReadElementState(const Element& element) {
     return state;
 }
 
-std::string ColorToHtml(const Color& color) {
-    auto channel = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    char text[10];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x%02x", channel(color.R), channel(color.G),
-                  channel(color.B), channel(color.A));
-    return text;
+nlohmann::json DumpProperties(const Component& component, const Element& pathRoot) {
+    nlohmann::json values = nlohmann::json::object();
+    const ComponentType* type = ComponentTypes::TypeOf(component);
+    if (type == nullptr) {
+        return values;
+    }
+    const ElementNamer namer = [&pathRoot](const Element& linked) {
+        for (const Element* e = &linked; e != nullptr; e = e->Parent()) {
+            if (e == &pathRoot) {
+                return RelativePath(pathRoot, linked);
+            }
+        }
+        return linked.Path();
+    };
+    for (const auto& property : type->Properties().All()) {
+        if (property->Readable()) {
+            values[property->Name()] = property->Dump(component, namer);
+        }
+    }
+    return values;
 }
 
 nlohmann::json DumpElementTree(const Element& element, const Element& pathRoot) {
@@ -56,14 +67,17 @@ nlohmann::json DumpElementTree(const Element& element, const Element& pathRoot) 
     node["interactable"] = state.Interactable;
     node["rect"] = {state.WorldRect.X, state.WorldRect.Y, state.WorldRect.Width, state.WorldRect.Height};
     node["text"] = state.Text ? nlohmann::json(*state.Text) : nlohmann::json();
-    node["color"] = state.Colour ? nlohmann::json(ColorToHtml(*state.Colour)) : nlohmann::json();
+    node["color"] = state.Colour ? nlohmann::json(state.Colour->ToHtml()) : nlohmann::json();
     nlohmann::json components = nlohmann::json::array();
+    nlohmann::json properties = nlohmann::json::array();
     for (size_t i = 0; i < element.ComponentCount(); ++i) {
         if (Component* component = element.ComponentAt(i); component && !component->Removed()) {
             components.push_back(component->TypeName());
+            properties.push_back(DumpProperties(*component, pathRoot));
         }
     }
     node["components"] = std::move(components);
+    node["properties"] = std::move(properties);
     nlohmann::json children = nlohmann::json::array();
     for (size_t i = 0; i < element.ChildCount(); ++i) {
         children.push_back(DumpElementTree(*element.Child(i), pathRoot));

@@ -10,6 +10,7 @@
 
 namespace platform {
 
+class Component;
 class Element;
 
 // What an element shows, as tests and tree dumps read it.
@@ -27,12 +28,14 @@ struct ElementState {
 
 ElementState ReadElementState(const Element& element);
 
-// "#rrggbbaa"
-std::string ColorToHtml(const Color& color);
-
 // The element and its subtree as JSON: name, tag, path (from pathRoot, names joined by "/"),
 // active, activeInHierarchy, alpha, interactable, rect [x, y, w, h], text, color (null when
-// absent), components (type names) and children.
+// absent), components (type names), properties (per component, the values of the properties
+// its type declares; links as paths) and children.
 nlohmann::json DumpElementTree(const Element& element, const Element& pathRoot);
+
+// The declared properties of a component and their current values; empty for a type that is
+// not registered.
+nlohmann::json DumpProperties(const Component& component, const Element& pathRoot);
 
 } // namespace platform

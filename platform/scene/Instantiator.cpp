@@ -1,7 +1,7 @@
 #include "platform/scene/Instantiator.h"
 
 #include "platform/scene/BuildContext.h"
-#include "platform/scene/Controllers.h"
+#include "platform/scene/ComponentTypes.h"
 #include "platform/scene/TemplateError.h"
 #include "platform/ui/Element.h"
 
@@ -53,25 +53,51 @@ std::string ShownPath(const UiDocument& document, const std::string& path) {
     return path.empty() ? root : root + "/" + path;
 }
 
-class ControllerFieldBinder : public FieldBinder {
+// Links of a component in an element's list: paths below the element.
+class ComponentLinkResolver : public LinkResolver {
 public:
-    ControllerFieldBinder(BuildContext& context, const ControllerSpec& controller, std::string shownPath)
-        : context_(context), controller_(controller), shownPath_(std::move(shownPath)) {}
-
-    void SetField(const std::string& field) { field_ = field; }
+    ComponentLinkResolver(BuildContext& context, Element& element, const std::string& where,
+                          const ComponentSpec& spec, const PropertySetting& setting)
+        : context_(context), element_(element), where_(where), spec_(spec), setting_(setting) {}
 
     Element& ElementAt(const std::string& path) override {
-        return context_.Resolve(context_.FileRoot(), path, shownPath_, Prefix());
+        return context_.Resolve(element_, path, where_, Label());
     }
-    void Fail(const std::string& problem) override { context_.Fail(shownPath_, Prefix() + ": " + problem); }
+    void MissingComponent(const std::string& path, const char* needed) override {
+        context_.Fail(where_, Label() + ": the element at \"" + path + "\" has no " +
+                                  (needed ? needed : "component of the property's type"));
+    }
 
 private:
-    std::string Prefix() const { return controller_.Where + " field \"" + field_ + "\""; }
+    std::string Label() const { return spec_.Type + " property \"" + setting_.Property->Name() + "\""; }
 
     BuildContext& context_;
-    const ControllerSpec& controller_;
+    Element& element_;
+    const std::string& where_;
+    const ComponentSpec& spec_;
+    const PropertySetting& setting_;
+};
+
+// Links of a controller: paths from the file's root.
+class ControllerLinkResolver : public LinkResolver {
+public:
+    ControllerLinkResolver(BuildContext& context, std::string shownPath)
+        : context_(context), shownPath_(std::move(shownPath)) {}
+
+    void SetLabel(std::string label) { label_ = std::move(label); }
+
+    Element& ElementAt(const std::string& path) override {
+        return context_.Resolve(context_.FileRoot(), path, shownPath_, label_);
+    }
+    void MissingComponent(const std::string& path, const char* needed) override {
+        context_.Fail(shownPath_, label_ + ": the element at \"" + path + "\" has no " +
+                                      (needed ? needed : "component of the field's type"));
+    }
+
+private:
+    BuildContext& context_;
     std::string shownPath_;
-    std::string field_;
+    std::string label_;
 };
 
 void AddControllers(const UiDocument& document, BuildContext& context) {
@@ -80,17 +106,27 @@ void AddControllers(const UiDocument& document, BuildContext& context) {
         Element& target =
             context.Resolve(context.FileRoot(), controller.ElementPath, shown, controller.Where);
         Component* component = controller.Info->Create(target);
-        ControllerFieldBinder binder(context, controller, shown);
-        if (!controller.Fields.is_object()) {
-            continue;
+        ControllerLinkResolver links(context, shown);
+        for (const auto& setting : controller.Settings) {
+            links.SetLabel(controller.Where + " field \"" + setting.Property->Name() + "\"");
+            setting.Property->Apply(*component, setting.Value, links);
         }
-        for (const auto& [name, value] : controller.Fields.items()) {
-            binder.SetField(name);
-            const ControllerType::Field* field = controller.Info->FindField(name);
-            if (field == nullptr) {
-                binder.Fail(controller.Type + " has no such field");
-            }
-            field->Assign(*component, value, binder);
+    }
+}
+
+// Adds a component and sets what the file gave; links are set once the whole tree exists.
+void AddComponent(const ComponentSpec& spec, Element& element, BuildContext& context,
+                  const std::string& where) {
+    Component* component = spec.Info->Create(element);
+    for (const auto& setting : spec.Settings) {
+        if (setting.Property->IsLink()) {
+            context.Defer([&element, &context, component, &spec, &setting, &where] {
+                ComponentLinkResolver links(context, element, where, spec, setting);
+                setting.Property->Apply(*component, setting.Value, links);
+            });
+        } else {
+            ComponentLinkResolver links(context, element, where, spec, setting);
+            setting.Property->Apply(*component, setting.Value, links);
         }
     }
 }
@@ -118,7 +154,7 @@ Element* BuildElement(const ElementSpec& spec, Element& parent, BuildContext& co
     }
     ApplyGeometry(spec, *element);
     for (const auto& component : spec.Components) {
-        component.Build(*element, context);
+        AddComponent(component, *element, context, spec.Path);
     }
     for (const auto& child : spec.Children) {
         BuildElement(child, *element, context, false);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/scene/ComponentTypes.h"
+#include "platform/scene/PictureCache.h"
 #include "platform/scene/UiDocument.h"
 
 #include <filesystem>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/PropertyList.h"
 #include "platform/ui/Vec2.h"
 
 #include <nlohmann/json.hpp>
@@ -13,17 +14,15 @@
 namespace platform {
 
 class Element;
-class BuildContext;
-class ControllerType;
+class ComponentType;
 struct UiDocument;
 
-// Adds one configured component to an element. Made when a file is loaded (all values already
-// checked), run at every instantiation.
-using ComponentBuilder = std::function<void(Element&, BuildContext&)>;
-
+// A component of an element: its type and the properties the file gave, read and checked when
+// the file loaded, set at every instantiation in the order the type declares them.
 struct ComponentSpec {
     std::string Type;
-    ComponentBuilder Build;
+    std::shared_ptr<const ComponentType> Info;
+    std::vector<PropertySetting> Settings;
 };
 
 // One element of a file, checked and ready to build. An element may instead be an instance of
@@ -47,12 +46,12 @@ struct ElementSpec {
 };
 
 // A controller component of a file: attached to the element at ElementPath (from the file's
-// root) with its fields set from Fields (paths from the file's root, or plain values).
+// root) with its fields set from Settings (links are paths from the file's root).
 struct ControllerSpec {
     std::string Type;
-    std::shared_ptr<const ControllerType> Info;
+    std::shared_ptr<const ComponentType> Info;
     std::string ElementPath;
-    nlohmann::json Fields;
+    std::vector<PropertySetting> Settings;
     std::string Where; // "controllers[2] (MyController)", for messages
 };
 

@@ -5,6 +5,7 @@
 #include "platform/ui/Element.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/OpacityGroup.h"
+#include "platform/ui/PropertyList.h"
 
 namespace platform {
 
@@ -108,6 +109,15 @@ void Button::ApplyTint() {
         return;
     }
     target->SetTransitionTint(!lastInteractable_ ? DisabledTint : pressed_ ? PressedTint : NormalTint);
+}
+
+void Button::DeclareProperties(PropertyList<Button>& list) {
+    list.Property("interactable", &Button::Interactable, &Button::SetInteractable);
+    list.Property("target", &Button::TargetGraphic, &Button::SetTargetGraphic)
+        .Needs("graphic (Image, RawImage, Text)");
+    list.Property("normalTint", &Button::NormalTint);
+    list.Property("pressedTint", &Button::PressedTint);
+    list.Property("disabledTint", &Button::DisabledTint);
 }
 
 } // namespace platform

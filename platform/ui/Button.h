@@ -22,6 +22,9 @@ class Button : public Component,
                public PointerUpHandler,
                public PointerClickHandler {
 public:
+    // What template files may set (see PropertyList).
+    static void DeclareProperties(PropertyList<Button>& list);
+
     using ClickHandler = std::function<void()>;
 
     [[nodiscard]] CallbackSubscription AddClickHandler(ClickHandler handler);

@@ -10,6 +10,7 @@ namespace platform {
 
 class Element;
 class UiSystem;
+template <typename T> class PropertyList;
 
 // Behaviour attached to an element, owned by it. Lifecycle, in order:
 //   Awake      once, when the component first sits on an element that is active in the hierarchy

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Element.h"
 #include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/PropertyList.h"
 
 namespace platform {
 
@@ -33,6 +34,16 @@ void ContentSizeFitter::SetLayout(Axis axis) {
     } else {
         e.SetSize({current.X, size});
     }
+}
+
+void ContentSizeFitter::DeclareProperties(PropertyList<ContentSizeFitter>& list) {
+    const std::vector<std::pair<std::string, FitMode>> modes = {{"Unconstrained", FitMode::Unconstrained},
+                                                                {"MinSize", FitMode::MinSize},
+                                                                {"PreferredSize", FitMode::PreferredSize}};
+    list.Property("horizontalFit", &ContentSizeFitter::HorizontalFit, &ContentSizeFitter::SetHorizontalFit)
+        .Choices(modes);
+    list.Property("verticalFit", &ContentSizeFitter::VerticalFit, &ContentSizeFitter::SetVerticalFit)
+        .Choices(modes);
 }
 
 } // namespace platform

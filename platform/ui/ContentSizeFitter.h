@@ -11,6 +11,9 @@ enum class FitMode { Unconstrained, MinSize, PreferredSize };
 // layout group) on each axis, keeping the pivot in place.
 class ContentSizeFitter : public Component, public LayoutController {
 public:
+    // What template files may set (see PropertyList).
+    static void DeclareProperties(PropertyList<ContentSizeFitter>& list);
+
     FitMode HorizontalFit() const { return fit_[0]; }
     FitMode VerticalFit() const { return fit_[1]; }
     void SetHorizontalFit(FitMode mode);

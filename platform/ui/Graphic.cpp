@@ -1,6 +1,7 @@
 #include "platform/ui/Graphic.h"
 
 #include "platform/ui/Element.h"
+#include "platform/ui/PropertyList.h"
 
 namespace platform {
 
@@ -24,6 +25,11 @@ void Graphic::SetTransitionTint(Color tint) {
 
 Color Graphic::PaintColor(float opacity) const {
     return {color_.R * tint_.R, color_.G * tint_.G, color_.B * tint_.B, color_.A * tint_.A * opacity};
+}
+
+void Graphic::DeclareProperties(PropertyList<Graphic>& list) {
+    list.Property("color", &Graphic::GetColor, &Graphic::SetColor);
+    list.Property("raycastTarget", &Graphic::RaycastTarget, &Graphic::SetRaycastTarget);
 }
 
 } // namespace platform

@@ -27,6 +27,9 @@ struct PaintContext {
 // A component that paints its element's rectangle and can be hit by the pointer.
 class Graphic : public Component {
 public:
+    // What template files may set (see PropertyList).
+    static void DeclareProperties(PropertyList<Graphic>& list);
+
     Color GetColor() const { return color_; }
     void SetColor(Color color);
     // Only raycast targets are found by hit tests (and so receive pointer input).

@@ -1,6 +1,7 @@
 #include "platform/ui/Image.h"
 
 #include "platform/ui/Element.h"
+#include "platform/ui/PropertyList.h"
 
 #include <algorithm>
 
@@ -163,6 +164,48 @@ void Image::Paint(PaintContext& context, const Rect& rect) const {
     command.Dest = context.ToPixels(dest);
     command.Source = source;
     context.List.AddPicture(std::move(command));
+}
+
+// [left, top, right, bottom]
+template <> struct PropertyValue<SliceBorder> : PlainPropertyValue<SliceBorder> {
+    static constexpr const char* Expected = "a list of 4 numbers";
+    static SliceBorder Read(const nlohmann::json& j, PropertyReadContext&) {
+        const auto n = ReadNumbers(j, 4);
+        return {n[0], n[1], n[2], n[3]};
+    }
+    static nlohmann::json Write(const SliceBorder& b, const ElementNamer&) {
+        return {b.Left, b.Top, b.Right, b.Bottom};
+    }
+};
+
+void Image::DeclareProperties(PropertyList<Image>& list) {
+    list.Inherit<Graphic>();
+    list.Property("picture", &Image::GetPicture, &Image::SetPicture);
+    list.Property("imageType", &Image::Type, &Image::SetType)
+        .Choices(
+            {{"Simple", ImageType::Simple}, {"Sliced", ImageType::Sliced}, {"Filled", ImageType::Filled}});
+    list.Property("fillMethod", &Image::GetFillMethod, &Image::SetFillMethod)
+        .Choices({{"Horizontal", FillMethod::Horizontal}, {"Radial360", FillMethod::Radial360}});
+    list.Property("fillOrigin", &Image::GetFillOrigin, &Image::SetFillOrigin)
+        .Choices({{"Left", FillOrigin::Left}, {"Right", FillOrigin::Right}});
+    list.Property("fillAmount", &Image::FillAmount, &Image::SetFillAmount);
+    list.Property("preserveAspect", &Image::PreserveAspect, &Image::SetPreserveAspect);
+    list.Property("border", &Image::Border, &Image::SetBorder);
+    list.Property("pixelsPerUnit", &Image::PixelsPerUnit, &Image::SetPixelsPerUnit)
+        .Check([](float ppu) { return ppu > 0; }, "must be above 0");
+    list.Property("cornerRadius", &Image::CornerRadius, &Image::SetCornerRadius);
+    // An action rather than a state: sizes the element to the picture once it is set.
+    list.WriteOnly<bool>("nativeSize", [](Image& image, bool on) {
+        if (on) {
+            image.SetNativeSize();
+        }
+    });
+    list.Check([](const PropertyValues& values) -> std::string {
+        const bool* nativeSize = values.Get<bool>("nativeSize");
+        return nativeSize && *nativeSize && !values.Has("picture")
+                   ? "Image property \"nativeSize\" needs a picture"
+                   : "";
+    });
 }
 
 } // namespace platform

@@ -20,6 +20,9 @@ enum class FillOrigin { Left, Right };
 // Its preferred size is the picture's native size.
 class Image : public Graphic, public LayoutSource {
 public:
+    // What template files may set (see PropertyList).
+    static void DeclareProperties(PropertyList<Image>& list);
+
     const PicturePtr& GetPicture() const { return picture_; }
     void SetPicture(PicturePtr picture);
 

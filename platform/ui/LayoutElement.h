@@ -9,6 +9,9 @@ namespace platform {
 // element's other sources decide). IgnoreLayout takes the element out of its parent's group.
 class LayoutElement : public Component, public LayoutSource {
 public:
+    // What template files may set (see PropertyList).
+    static void DeclareProperties(PropertyList<LayoutElement>& list);
+
     float MinWidth() const { return min_[0]; }
     float MinHeight() const { return min_[1]; }
     float PreferredWidth() const { return preferred_[0]; }

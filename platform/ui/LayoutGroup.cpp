@@ -2,6 +2,7 @@
 
 #include "platform/ui/Element.h"
 #include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/PropertyList.h"
 
 #include <algorithm>
 
@@ -77,20 +78,78 @@ void StackLayoutGroup::SetChildAlignment(Alignment alignment) {
     }
 }
 
-void StackLayoutGroup::SetChildControlSize(bool width, bool height) {
-    if (controlSize_[0] != width || controlSize_[1] != height) {
-        controlSize_[0] = width;
-        controlSize_[1] = height;
+void StackLayoutGroup::SetChildControlSize(Axes axes) {
+    if (controlSize_ != axes) {
+        controlSize_ = axes;
         Changed();
     }
 }
 
-void StackLayoutGroup::SetChildForceExpand(bool width, bool height) {
-    if (forceExpand_[0] != width || forceExpand_[1] != height) {
-        forceExpand_[0] = width;
-        forceExpand_[1] = height;
+void StackLayoutGroup::SetChildForceExpand(Axes axes) {
+    if (forceExpand_ != axes) {
+        forceExpand_ = axes;
         Changed();
     }
+}
+
+namespace {
+// Read as a number (the same on all sides) or {"left", "right", "top", "bottom"}.
+Padding ReadPadding(const nlohmann::json& j, PropertyReadContext& context) {
+    if (j.is_number()) {
+        const float all = PropertyValue<float>::Read(j, context);
+        return {all, all, all, all};
+    }
+    if (!j.is_object()) {
+        throw PropertyError("padding must be a JSON object", PropertyError::Form::Whole);
+    }
+    Padding padding;
+    const std::pair<const char*, float*> sides[] = {{"left", &padding.Left},
+                                                    {"right", &padding.Right},
+                                                    {"top", &padding.Top},
+                                                    {"bottom", &padding.Bottom}};
+    for (const auto& [key, side] : sides) {
+        if (auto it = j.find(key); it != j.end()) {
+            try {
+                *side = PropertyValue<float>::Read(*it, context);
+            } catch (const PropertyError& e) {
+                throw PropertyError(std::string("padding property \"") + key + "\" " + e.what(),
+                                    PropertyError::Form::Whole);
+            }
+        }
+    }
+    for (const auto& [key, value] : j.items()) {
+        if (key != "left" && key != "right" && key != "top" && key != "bottom") {
+            throw PropertyError("unknown padding property \"" + key + "\"", PropertyError::Form::Whole);
+        }
+    }
+    return padding;
+}
+} // namespace
+
+template <> struct PropertyValue<Padding> : PlainPropertyValue<Padding> {
+    static constexpr const char* Expected = "a number or {\"left\", \"right\", \"top\", \"bottom\"}";
+    static Padding Read(const nlohmann::json& j, PropertyReadContext& context) {
+        return ReadPadding(j, context);
+    }
+    static nlohmann::json Write(const Padding& p, const ElementNamer&) {
+        return {{"left", p.Left}, {"right", p.Right}, {"top", p.Top}, {"bottom", p.Bottom}};
+    }
+};
+
+void StackLayoutGroup::DeclareProperties(PropertyList<StackLayoutGroup>& list) {
+    using G = StackLayoutGroup;
+    list.Property("padding", &G::GetPadding, &G::SetPadding);
+    list.Property("spacing", &G::Spacing, &G::SetSpacing);
+    list.Property("childAlignment", &G::ChildAlignment, &G::SetChildAlignment).Choices(AlignmentNames());
+    auto axisFlag = [&list](const char* name, Axis axis, Axes (G::*get)() const, void (G::*set)(Axes)) {
+        list.Property<bool>(
+            name, [get, axis](const G& g) { return Covers((g.*get)(), axis); },
+            [get, set, axis](G& g, bool on) { (g.*set)(With((g.*get)(), axis, on)); });
+    };
+    axisFlag("childControlWidth", Axis::Horizontal, &G::ChildControlSize, &G::SetChildControlSize);
+    axisFlag("childControlHeight", Axis::Vertical, &G::ChildControlSize, &G::SetChildControlSize);
+    axisFlag("childForceExpandWidth", Axis::Horizontal, &G::ChildForceExpand, &G::SetChildForceExpand);
+    axisFlag("childForceExpandHeight", Axis::Vertical, &G::ChildForceExpand, &G::SetChildForceExpand);
 }
 
 std::vector<Element*> StackLayoutGroup::LayoutChildren() const {
@@ -125,7 +184,7 @@ void StackLayoutGroup::CalculateLayoutInput(Axis axis) {
     float totalMin = paddingSum, totalPreferred = paddingSum, totalFlexible = 0;
     std::vector<Element*> children = LayoutChildren();
     for (Element* child : children) {
-        ChildSizes s = SizesOf(*child, axis, controlSize_[a], forceExpand_[a]);
+        ChildSizes s = SizesOf(*child, axis, Covers(controlSize_, axis), Covers(forceExpand_, axis));
         if (across) {
             totalMin = std::max(totalMin, s.Min + paddingSum);
             totalPreferred = std::max(totalPreferred, s.Preferred + paddingSum);
@@ -156,10 +215,10 @@ void StackLayoutGroup::SetLayout(Axis axis) {
     std::vector<Element*> children = LayoutChildren();
     if (across) {
         for (Element* child : children) {
-            ChildSizes s = SizesOf(*child, axis, controlSize_[a], forceExpand_[a]);
+            ChildSizes s = SizesOf(*child, axis, Covers(controlSize_, axis), Covers(forceExpand_, axis));
             float required = std::clamp(inner, s.Min, s.Flexible > 0 ? std::max(s.Min, size) : s.Preferred);
             float start = StartOffset(axis, required);
-            if (controlSize_[a]) {
+            if (Covers(controlSize_, axis)) {
                 PlaceChild(*child, axis, start, required);
             } else {
                 float offsetInCell = (required - child->Size()[a]) * alignment;
@@ -183,9 +242,9 @@ void StackLayoutGroup::SetLayout(Axis axis) {
         minMaxLerp = std::clamp((size - totalMin_[a]) / (totalPreferred_[a] - totalMin_[a]), 0.0f, 1.0f);
     }
     for (Element* child : children) {
-        ChildSizes s = SizesOf(*child, axis, controlSize_[a], forceExpand_[a]);
+        ChildSizes s = SizesOf(*child, axis, Covers(controlSize_, axis), Covers(forceExpand_, axis));
         float childSize = s.Min + (s.Preferred - s.Min) * minMaxLerp + s.Flexible * flexibleMultiplier;
-        if (controlSize_[a]) {
+        if (Covers(controlSize_, axis)) {
             PlaceChild(*child, axis, pos, childSize);
         } else {
             float offsetInCell = (childSize - child->Size()[a]) * alignment;

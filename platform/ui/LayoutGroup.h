@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Alignment.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/LayoutSource.h"
 
@@ -9,18 +10,19 @@ namespace platform {
 
 class Element;
 
-// Where content sits inside a larger area.
-enum class Alignment {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
-};
+// The axes a layout setting applies to.
+enum class Axes { None = 0, Width = 1, Height = 2, Both = 3 };
+constexpr Axes operator|(Axes a, Axes b) {
+    return static_cast<Axes>(static_cast<int>(a) | static_cast<int>(b));
+}
+constexpr bool Covers(Axes axes, Axis axis) {
+    return (static_cast<int>(axes) & (1 << static_cast<int>(axis))) != 0;
+}
+// axes with axis added or taken away.
+constexpr Axes With(Axes axes, Axis axis, bool on) {
+    const int bit = 1 << static_cast<int>(axis);
+    return static_cast<Axes>(on ? static_cast<int>(axes) | bit : static_cast<int>(axes) & ~bit);
+}
 
 struct Padding {
     float Left = 0, Right = 0, Top = 0, Bottom = 0;
@@ -40,12 +42,18 @@ public:
     void SetSpacing(float spacing);
     Alignment ChildAlignment() const { return alignment_; }
     void SetChildAlignment(Alignment alignment);
-    bool ChildControlWidth() const { return controlSize_[0]; }
-    bool ChildControlHeight() const { return controlSize_[1]; }
-    void SetChildControlSize(bool width, bool height);
-    bool ChildForceExpandWidth() const { return forceExpand_[0]; }
-    bool ChildForceExpandHeight() const { return forceExpand_[1]; }
-    void SetChildForceExpand(bool width, bool height);
+    // The axes on which the group sets the children's sizes (both by default).
+    Axes ChildControlSize() const { return controlSize_; }
+    void SetChildControlSize(Axes axes);
+    bool ChildControlWidth() const { return Covers(controlSize_, Axis::Horizontal); }
+    bool ChildControlHeight() const { return Covers(controlSize_, Axis::Vertical); }
+    // The axes on which the children share the spare room (both by default).
+    Axes ChildForceExpand() const { return forceExpand_; }
+    void SetChildForceExpand(Axes axes);
+    bool ChildForceExpandWidth() const { return Covers(forceExpand_, Axis::Horizontal); }
+    bool ChildForceExpandHeight() const { return Covers(forceExpand_, Axis::Vertical); }
+
+    static void DeclareProperties(PropertyList<StackLayoutGroup>& list);
 
     // The children it arranges, in order.
     std::vector<Element*> LayoutChildren() const;
@@ -68,8 +76,8 @@ private:
     Padding padding_;
     float spacing_ = 0;
     Alignment alignment_ = Alignment::UpperLeft;
-    bool controlSize_[2] = {true, true};
-    bool forceExpand_[2] = {true, true};
+    Axes controlSize_ = Axes::Both;
+    Axes forceExpand_ = Axes::Both;
     float totalMin_[2] = {0, 0};
     float totalPreferred_[2] = {0, 0};
     float totalFlexible_[2] = {0, 0};

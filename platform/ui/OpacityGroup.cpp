@@ -1,6 +1,7 @@
 #include "platform/ui/OpacityGroup.h"
 
 #include "platform/ui/Element.h"
+#include "platform/ui/PropertyList.h"
 
 #include <algorithm>
 
@@ -80,6 +81,14 @@ bool OpacityGroup::EffectiveBlocksRaycasts(const Element& element) {
     bool blocks = true;
     ForEachGroup(element, [&](const OpacityGroup& g) { blocks = blocks && g.BlocksRaycasts(); });
     return blocks;
+}
+
+void OpacityGroup::DeclareProperties(PropertyList<OpacityGroup>& list) {
+    list.Property("alpha", &OpacityGroup::Alpha, &OpacityGroup::SetAlpha);
+    list.Property("interactable", &OpacityGroup::Interactable, &OpacityGroup::SetInteractable);
+    list.Property("blocksRaycasts", &OpacityGroup::BlocksRaycasts, &OpacityGroup::SetBlocksRaycasts);
+    list.Property("ignoreParentGroups", &OpacityGroup::IgnoreParentGroups,
+                  &OpacityGroup::SetIgnoreParentGroups);
 }
 
 } // namespace platform

@@ -14,6 +14,9 @@ class Element;
 // starts a fresh chain at this group.
 class OpacityGroup : public Component {
 public:
+    // What template files may set (see PropertyList).
+    static void DeclareProperties(PropertyList<OpacityGroup>& list);
+
     float Alpha() const { return alpha_; }
     void SetAlpha(float alpha); // clamped to [0, 1]
     bool Interactable() const { return interactable_; }

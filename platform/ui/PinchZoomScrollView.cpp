@@ -2,6 +2,7 @@
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Element.h"
+#include "platform/ui/PropertyList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,6 +129,26 @@ void PinchZoomScrollView::Update() {
     if (appliedZoom_ != Zoom()) {
         ApplyKeepNormalSize();
     }
+}
+
+void PinchZoomScrollView::DeclareProperties(PropertyList<PinchZoomScrollView>& list) {
+    list.Inherit<ScrollRect>();
+    list.Property("minZoom", &PinchZoomScrollView::MinZoom);
+    list.Property("maxZoom", &PinchZoomScrollView::MaxZoom);
+    list.WriteOnly<std::vector<Element*>>("keepNormalSize",
+                                          [](PinchZoomScrollView& view, const std::vector<Element*>& keep) {
+                                              for (Element* element : keep) {
+                                                  view.AddKeepNormalSize(element);
+                                              }
+                                          });
+    list.Check([](const PropertyValues& values) -> std::string {
+        const float* min = values.Get<float>("minZoom");
+        const float* max = values.Get<float>("maxZoom");
+        if ((min && *min <= 0) || (max && *max <= 0) || (min && max && *min > *max)) {
+            return "PinchZoomScrollView zoom limits must be above 0 with minZoom <= maxZoom";
+        }
+        return "";
+    });
 }
 
 } // namespace platform

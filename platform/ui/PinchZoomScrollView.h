@@ -13,6 +13,9 @@ namespace platform {
 // on their spot but do not grow.
 class PinchZoomScrollView : public ScrollRect, public PinchHandler {
 public:
+    // What template files may set (see PropertyList).
+    static void DeclareProperties(PropertyList<PinchZoomScrollView>& list);
+
     float MinZoom = 1;
     float MaxZoom = 4;
 

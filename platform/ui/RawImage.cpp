@@ -1,6 +1,7 @@
 #include "platform/ui/RawImage.h"
 
 #include "platform/ui/Element.h"
+#include "platform/ui/PropertyList.h"
 
 #include <algorithm>
 
@@ -48,6 +49,12 @@ void RawImage::Paint(PaintContext& context, const Rect& rect) const {
     command.Dest = context.ToPixels(rect);
     command.Source = {u0 * pw, (1 - v1) * ph, (u1 - u0) * pw, (v1 - v0) * ph};
     context.List.AddPicture(std::move(command));
+}
+
+void RawImage::DeclareProperties(PropertyList<RawImage>& list) {
+    list.Inherit<Graphic>();
+    list.Property("picture", &RawImage::GetPicture, &RawImage::SetPicture);
+    list.Property("uvRect", &RawImage::UvRect, &RawImage::SetUvRect);
 }
 
 } // namespace platform

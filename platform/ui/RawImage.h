@@ -10,6 +10,9 @@ namespace platform {
 // other pictures changed in place (they call Picture::MarkChanged; call MarkVisualDirty too).
 class RawImage : public Graphic {
 public:
+    // What template files may set (see PropertyList).
+    static void DeclareProperties(PropertyList<RawImage>& list);
+
     const PicturePtr& GetPicture() const { return picture_; }
     void SetPicture(PicturePtr picture);
     const Rect& UvRect() const { return uvRect_; }

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Element.h"
+#include "platform/ui/PropertyList.h"
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
@@ -381,6 +382,21 @@ CallbackSubscription ScrollRect::AddBeginDragHandler(DragEventHandler handler) {
 
 CallbackSubscription ScrollRect::AddEndDragHandler(DragEventHandler handler) {
     return endHandlers_.Add(std::move(handler));
+}
+
+void ScrollRect::DeclareProperties(PropertyList<ScrollRect>& list) {
+    list.Property("content", &ScrollRect::Content, &ScrollRect::SetContent);
+    list.Property("viewport", &ScrollRect::Viewport, &ScrollRect::SetViewport);
+    list.Property("horizontal", &ScrollRect::Horizontal);
+    list.Property("vertical", &ScrollRect::Vertical);
+    list.Property("inertia", &ScrollRect::Inertia);
+    list.Property("movement", &ScrollRect::Movement)
+        .Choices({{"Unrestricted", ScrollMovement::Unrestricted},
+                  {"Elastic", ScrollMovement::Elastic},
+                  {"Clamped", ScrollMovement::Clamped}});
+    list.Property("elasticity", &ScrollRect::Elasticity);
+    list.Property("decelerationRate", &ScrollRect::DecelerationRate);
+    list.Property("wheelSensitivity", &ScrollRect::WheelSensitivity);
 }
 
 } // namespace platform

@@ -29,6 +29,9 @@ class ScrollRect : public Component,
                    public EndDragHandler,
                    public ScrollWheelHandler {
 public:
+    // What template files may set (see PropertyList).
+    static void DeclareProperties(PropertyList<ScrollRect>& list);
+
     using PositionHandler = std::function<void(Vec2 normalizedPosition)>;
     using DragEventHandler = std::function<void(const PointerEvent&)>;
 

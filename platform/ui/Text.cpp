@@ -3,8 +3,10 @@
 #include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/TextEngine.h"
+#include "platform/ui/Alignment.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Element.h"
+#include "platform/ui/PropertyList.h"
 
 namespace platform {
 
@@ -91,6 +93,10 @@ void Text::SetAlignment(TextAlignH horizontal, TextAlignV vertical) {
 
 void Text::SetLineSpacing(float spacing) {
     SetStyleField(&TextStyle::LineSpacing, spacing);
+}
+
+void Text::SetLetterSpacing(float spacing) {
+    SetStyleField(&TextStyle::LetterSpacing, spacing);
 }
 
 void Text::SetWrap(TextWrap wrap) {
@@ -186,6 +192,45 @@ void Text::Paint(PaintContext& context, const Rect& rect) const {
     command.ShadowOffsetX = shadowOffset_.X * context.Scale;
     command.ShadowOffsetY = -shadowOffset_.Y * context.Scale;
     context.List.AddText(std::move(command));
+}
+
+void Text::DeclareProperties(PropertyList<Text>& list) {
+    list.Inherit<Graphic>();
+    list.Property("text", &Text::GetText, &Text::SetText);
+    list.Property("size", &Text::FontSize, &Text::SetFontSize)
+        .Check([](float size) { return size > 0 && size <= 1000; }, "must be above 0 and at most 1000");
+    list.Property<std::string>(
+        "family", [](const Text& t) { return t.Style().Family; }, &Text::SetFamily);
+    list.Property<bool>(
+        "bold", [](const Text& t) { return t.Style().Bold; }, &Text::SetBold);
+    list.Property<bool>(
+        "italic", [](const Text& t) { return t.Style().Italic; }, &Text::SetItalic);
+    list.Property<Alignment>(
+            "alignment",
+            [](const Text& t) { return AlignmentAt(int(t.Style().AlignH), int(t.Style().AlignV)); },
+            [](Text& t, Alignment a) { t.SetAlignment(TextAlignH(ColumnOf(a)), TextAlignV(RowOf(a))); })
+        .Choices(AlignmentNames());
+    list.Property<float>(
+            "lineSpacing", [](const Text& t) { return t.Style().LineSpacing; }, &Text::SetLineSpacing)
+        .Check([](float spacing) { return spacing > 0 && spacing <= 100; },
+               "must be above 0 and at most 100");
+    list.Property<float>(
+        "letterSpacing", [](const Text& t) { return t.Style().LetterSpacing; }, &Text::SetLetterSpacing);
+    list.Property<bool>(
+        "wrap", [](const Text& t) { return t.Style().Wrap == TextWrap::Wrap; },
+        [](Text& t, bool on) { t.SetWrap(on ? TextWrap::Wrap : TextWrap::NoWrap); });
+    list.Property<bool>(
+        "richText", [](const Text& t) { return t.Style().Markup == TextMarkup::Rich; },
+        [](Text& t, bool on) { t.SetMarkup(on ? TextMarkup::Rich : TextMarkup::Plain); });
+    list.Property<Color>("shadowColor", &Text::ShadowColor,
+                         [](Text& t, Color c) { t.SetShadow(c, t.ShadowOffset()); });
+    list.Property<Vec2>("shadowOffset", &Text::ShadowOffset,
+                        [](Text& t, Vec2 o) { t.SetShadow(t.ShadowColor(), o); });
+    list.Check([](const PropertyValues& values) -> std::string {
+        return values.Has("shadowOffset") && !values.Has("shadowColor")
+                   ? "Text property \"shadowOffset\" needs \"shadowColor\""
+                   : "";
+    });
 }
 
 } // namespace platform

@@ -16,6 +16,9 @@ namespace platform {
 // wrapped at the element's current width. Size is in the text system's size scale (TextStyle.h).
 class Text : public Graphic, public LayoutSource {
 public:
+    // What template files may set (see PropertyList).
+    static void DeclareProperties(PropertyList<Text>& list);
+
     const std::string& GetText() const { return text_; }
     void SetText(std::string text);
 
@@ -28,6 +31,7 @@ public:
     void SetItalic(bool italic);
     void SetAlignment(TextAlignH horizontal, TextAlignV vertical);
     void SetLineSpacing(float spacing);
+    void SetLetterSpacing(float spacing);
     void SetWrap(TextWrap wrap);
     void SetMarkup(TextMarkup markup);
 

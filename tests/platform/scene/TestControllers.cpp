@@ -1,9 +1,10 @@
 #include "TestControllers.h"
 
 #include "platform/core/Platform.h"
-#include "platform/scene/Controllers.h"
+#include "platform/scene/ComponentTypes.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/PropertyList.h"
 
 namespace platform {
 
@@ -21,19 +22,26 @@ void BackCounter::Update() {
     }
 }
 
+void PanelController::DeclareProperties(PropertyList<PanelController>& list) {
+    list.Property("Panel", &PanelController::Panel);
+    list.Property("Title", &PanelController::Title);
+    list.Property("Ok", &PanelController::Ok);
+    list.Property("Items", &PanelController::Items);
+    list.Property("Speed", &PanelController::Speed);
+    list.Property("Count", &PanelController::Count);
+    list.Property("Flag", &PanelController::Flag);
+    list.Property("Label", &PanelController::Label);
+    list.Property("Tint", &PanelController::Tint);
+    list.Property("Offset", &PanelController::Offset);
+}
+
+void BackCounter::DeclareProperties(PropertyList<BackCounter>& list) {
+    list.Property("Target", &BackCounter::Target);
+}
+
 void RegisterTestControllers() {
-    Controllers::Register<PanelController>("PanelController")
-        .Bind("Panel", &PanelController::Panel)
-        .Bind("Title", &PanelController::Title)
-        .Bind("Ok", &PanelController::Ok)
-        .Bind("Items", &PanelController::Items)
-        .Bind("Speed", &PanelController::Speed)
-        .Bind("Count", &PanelController::Count)
-        .Bind("Flag", &PanelController::Flag)
-        .Bind("Label", &PanelController::Label)
-        .Bind("Tint", &PanelController::Tint)
-        .Bind("Offset", &PanelController::Offset);
-    Controllers::Register<BackCounter>("BackCounter").Bind("Target", &BackCounter::Target);
+    ComponentTypes::Register<PanelController>("PanelController", ListedIn::Controllers);
+    ComponentTypes::Register<BackCounter>("BackCounter", ListedIn::Controllers);
 }
 
 } // namespace platform

@@ -16,6 +16,8 @@ namespace platform {
 // A controller with one field of every kind, that records what it saw when it woke.
 class PanelController : public Component {
 public:
+    static void DeclareProperties(PropertyList<PanelController>& list);
+
     WeakRef<Element> Panel;
     Text* Title = nullptr;
     WeakRef<Button> Ok;
@@ -44,6 +46,8 @@ protected:
 // Counts back presses and clicks of its button field, as a scene controller would.
 class BackCounter : public Component {
 public:
+    static void DeclareProperties(PropertyList<BackCounter>& list);
+
     WeakRef<Button> Target;
     int Backs = 0;
     int Clicks = 0;

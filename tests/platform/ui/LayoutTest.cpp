@@ -89,6 +89,10 @@ const StackCase stackCases[] = {
      {{140, 280, 60, 20}}},
 };
 
+Axes AxesOf(bool width, bool height) {
+    return (width ? Axes::Width : Axes::None) | (height ? Axes::Height : Axes::None);
+}
+
 TEST_P(VerticalLayoutTest, ArrangesChildrenInOrder) {
     const StackCase& c = GetParam();
     // A group of 200 × 300 units whose top-left corner is the canvas's.
@@ -97,8 +101,8 @@ TEST_P(VerticalLayoutTest, ArrangesChildrenInOrder) {
     layout->SetPadding(c.Pad);
     layout->SetSpacing(c.Spacing);
     layout->SetChildAlignment(c.Align);
-    layout->SetChildControlSize(c.ControlWidth, c.ControlHeight);
-    layout->SetChildForceExpand(c.ExpandWidth, c.ExpandHeight);
+    layout->SetChildControlSize(AxesOf(c.ControlWidth, c.ControlHeight));
+    layout->SetChildForceExpand(AxesOf(c.ExpandWidth, c.ExpandHeight));
     std::vector<Element*> active;
     for (float preferred : c.Preferred) {
         Element* child = group->AddChild("child");
@@ -132,7 +136,7 @@ TEST_F(UiTest, HorizontalGroupHonoursPreferredWidthsAndChildOrder) {
     auto* layout = row->AddComponent<HorizontalLayoutGroup>();
     layout->SetPadding({5, 5, 0, 0});
     layout->SetSpacing(10);
-    layout->SetChildForceExpand(false, true);
+    layout->SetChildForceExpand(Axes::Height);
     Element* icon = row->AddChild("icon");
     icon->AddComponent<LayoutElement>()->SetPreferredWidth(40);
     Element* label = row->AddChild("label");
@@ -170,7 +174,7 @@ TEST_F(UiTest, FitterSizesAGroupToItsContentAndFollowsChanges) {
     auto* layout = list->AddComponent<VerticalLayoutGroup>();
     layout->SetPadding({0, 0, 8, 8});
     layout->SetSpacing(2);
-    layout->SetChildForceExpand(true, false);
+    layout->SetChildForceExpand(Axes::Width);
     list->AddComponent<ContentSizeFitter>()->SetVerticalFit(FitMode::PreferredSize);
     std::vector<LayoutElement*> rows;
     for (int i = 0; i < 3; ++i) {
@@ -198,7 +202,7 @@ TEST_F(UiTest, TextReportsItsPreferredHeightFromTheFontsAndWrapsToItsWidth) {
     canvas.SetTextEngine(&Fonts());
     Element* column = Box("column", {0, 0, 120, 600});
     auto* layout = column->AddComponent<VerticalLayoutGroup>();
-    layout->SetChildForceExpand(true, false);
+    layout->SetChildForceExpand(Axes::Width);
     Element* shortText = column->AddChild("short");
     auto* one = shortText->AddComponent<Text>();
     one->SetText("Hall");
