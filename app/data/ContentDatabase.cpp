@@ -266,18 +266,18 @@ POIList ContentDatabase::GetPOIs(const std::string& lang) {
     return POIRecursionCreator(*rows, 0, 0);
 }
 
-POIList ContentDatabase::POIRecursionCreator(const std::vector<std::shared_ptr<POIDataRow>>& Input,
-                                             int Parent, int Step) {
+POIList ContentDatabase::POIRecursionCreator(const std::vector<std::shared_ptr<POIDataRow>>& input,
+                                             int parent, int step) {
     // One pass groups the rows by parent (keeping their order), so the tree costs O(n)
     // instead of a walk of the whole input per row.
     ChildIndex byParent;
-    for (size_t i = 0; i < Input.size(); ++i) {
-        if (Input[i]) {
-            byParent[Input[i]->Parent].push_back(i);
+    for (size_t i = 0; i < input.size(); ++i) {
+        if (input[i]) {
+            byParent[input[i]->Parent].push_back(i);
         }
     }
-    std::vector<bool> placed(Input.size(), false);
-    return BuildLevel(Input, byParent, placed, Parent, Step);
+    std::vector<bool> placed(input.size(), false);
+    return BuildLevel(input, byParent, placed, parent, step);
 }
 
 std::shared_ptr<POIDataRow> ContentDatabase::searchPOI(const std::string& codename, const POIList& poiList) {

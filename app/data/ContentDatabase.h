@@ -45,8 +45,8 @@ public:
     // The level of the tree whose rows name parent as their Parent, at depth step (0 is the
     // top level; deeper than 5 gives null). Null when the level has no row. Each row object is
     // placed at most once, so repeated ids cannot make the tree contain itself.
-    static POIList POIRecursionCreator(const std::vector<std::shared_ptr<POIDataRow>>& Input, int Parent,
-                                       int Step);
+    static POIList POIRecursionCreator(const std::vector<std::shared_ptr<POIDataRow>>& input, int parent,
+                                       int step);
 
     // The POI with this visitor-facing code among the top level and the children of rows that
     // list them; a code with a leading "0" is tried once more without it. Null when not found.

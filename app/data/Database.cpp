@@ -134,10 +134,10 @@ void RemoveDatabaseFiles(const std::string& path) {
 
 } // namespace
 
-Database::Database(const std::string& DatabaseName) {
+Database::Database(const std::string& databaseName) {
     DBPath.clear();
     DBInitNeeded = false;
-    ConnectToTheDatabase(DatabaseName);
+    ConnectToTheDatabase(databaseName);
     try {
         auto& prefs = Current().Prefs();
         const std::string current = Current().Device().ApplicationVersion;
@@ -149,7 +149,7 @@ Database::Database(const std::string& DatabaseName) {
             Close();
             RemoveDatabaseFiles(DBPath);
             DBInitNeeded = true;
-            ConnectToTheDatabase(DatabaseName);
+            ConnectToTheDatabase(databaseName);
             prefs.SetString("AppVersionCode", current);
             prefs.Save();
         } else {
@@ -163,8 +163,8 @@ Database::Database(const std::string& DatabaseName) {
 
 Database::~Database() = default;
 
-void Database::ConnectToTheDatabase(const std::string& DatabaseName) {
-    DBPath = (Current().GetPaths().DataDir / DatabaseName).string();
+void Database::ConnectToTheDatabase(const std::string& databaseName) {
+    DBPath = (Current().GetPaths().DataDir / databaseName).string();
     std::error_code ec;
     DBInitNeeded = !fs::exists(DBPath, ec);
     conn = std::make_unique<platform::SqliteDatabase>(DBPath, platform::SqliteOpenMode::ReadWriteCreate);
@@ -281,8 +281,8 @@ std::string Database::GetLanguage() {
     return code;
 }
 
-std::string Database::SetProjectLanguage(const ProjectData& proj, const std::string& LngCode) {
-    std::string code = LngCode;
+std::string Database::SetProjectLanguage(const ProjectData& proj, const std::string& lngCode) {
+    std::string code = lngCode;
     if (code.empty()) {
         code = proj.Languages.empty() ? std::string() : proj.Languages.front();
         if (code.empty()) {
@@ -301,8 +301,8 @@ std::string Database::SetProjectLanguage(const ProjectData& proj, const std::str
     return code;
 }
 
-std::string Database::GetProjectName(const ProjectData& proj, const std::string& LngCode) {
-    std::string code = LngCode.empty() ? Current().Prefs().GetString("SelectedLanguage", "") : LngCode;
+std::string Database::GetProjectName(const ProjectData& proj, const std::string& lngCode) {
+    std::string code = lngCode.empty() ? Current().Prefs().GetString("SelectedLanguage", "") : lngCode;
     auto found = proj.Name.find(code);
     return found == proj.Name.end() ? std::string() : found->second;
 }
@@ -355,29 +355,29 @@ bool Database::ToggleMark(const char* table, const std::string& module, int id, 
 }
 
 void Database::MarkHandler(const char* table, const std::string& module, int id, const std::string& text,
-                           const MarkCallback& Callback) {
+                           const MarkCallback& callback) {
     bool marked = false;
     try {
         marked = ToggleMark(table, module, id, text);
     } catch (...) {
-        if (Callback) {
-            Callback(false);
+        if (callback) {
+            callback(false);
         }
         throw;
     }
-    if (Callback) {
-        Callback(marked);
+    if (callback) {
+        callback(marked);
     }
 }
 
 void Database::FavoriteHandler(const std::string& module, int id, const std::string& text,
-                               const MarkCallback& Callback) {
-    MarkHandler("Favorites", module, id, text, Callback);
+                               const MarkCallback& callback) {
+    MarkHandler("Favorites", module, id, text, callback);
 }
 
 void Database::WatchedHandler(const std::string& module, int id, const std::string& text,
-                              const MarkCallback& Callback) {
-    MarkHandler("Watched", module, id, text, Callback);
+                              const MarkCallback& callback) {
+    MarkHandler("Watched", module, id, text, callback);
 }
 
 std::vector<Stat> Database::GetStats() {
@@ -445,11 +445,11 @@ int Database::StartStat(const std::string& module, int viewedid, int projectid, 
     return static_cast<int>(db.LastInsertRowId());
 }
 
-int Database::EndStat(int StatID, const void* /*mbh*/) {
+int Database::EndStat(int statID, const void* /*mbh*/) {
     if (!StatsEnabled()) {
         return 0;
     }
-    auto found = FindStat(Connection("EndStat"), StatID);
+    auto found = FindStat(Connection("EndStat"), statID);
     if (!found) {
         return 0;
     }

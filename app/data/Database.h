@@ -30,12 +30,12 @@ public:
 
     // Connects (creating the file and tables when missing) and recreates the file once after a
     // change of the application version. A failure to connect goes on to the caller.
-    explicit Database(const std::string& DatabaseName);
+    explicit Database(const std::string& databaseName);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    void ConnectToTheDatabase(const std::string& DatabaseName);
+    void ConnectToTheDatabase(const std::string& databaseName);
     // With fullRecreate, drops and creates the three tables; otherwise does nothing.
     void DatabaseInitializer(bool fullRecreate);
     // Closes the connection; failures are ignored.
@@ -58,20 +58,20 @@ public:
     void DoContentUpdate(const std::string& appID, int projectID, int projectVersion);
 
     std::string GetLanguage();
-    std::string SetProjectLanguage(const ProjectData& proj, const std::string& LngCode);
+    std::string SetProjectLanguage(const ProjectData& proj, const std::string& lngCode);
     // Needs no connection: the name comes from the project record and the stored language.
-    static std::string GetProjectName(const ProjectData& proj, const std::string& LngCode);
+    static std::string GetProjectName(const ProjectData& proj, const std::string& lngCode);
 
     // All favourites in ascending Text.
     std::vector<Favorites> GetFavorites();
     std::optional<Favorites> GetFavorite(const std::string& module, int id);
     bool VisitorFavoritedThis(const std::string& module, int id);
-    // Toggle the mark in a transaction; Callback receives the new state (false after a failure,
+    // Toggle the mark in a transaction; callback receives the new state (false after a failure,
     // which then goes on to the caller).
     void FavoriteHandler(const std::string& module, int id, const std::string& text,
-                         const MarkCallback& Callback);
+                         const MarkCallback& callback);
     void WatchedHandler(const std::string& module, int id, const std::string& text,
-                        const MarkCallback& Callback);
+                        const MarkCallback& callback);
     std::optional<Watched> GetWatched(const std::string& module, int id);
     bool VisitorSawThis(const std::string& module, int viewedid);
 
@@ -88,7 +88,7 @@ public:
     int StartStat(const std::string& module, int viewedid, int projectid, int projectversion, int qr, int num,
                   int beacon);
     // Closes a viewing row that is still open; always returns 0. mbh, the calling component, is unused.
-    int EndStat(int StatID, const void* mbh = nullptr);
+    int EndStat(int statID, const void* mbh = nullptr);
 
     // MD5 of the UTF-8 bytes as 32 lowercase hexadecimal digits.
     static std::string Md5Sum(const std::string& strToEncrypt);
@@ -109,7 +109,7 @@ private:
     platform::SqliteDatabase& Connection(const char* operation);
     bool ToggleMark(const char* table, const std::string& module, int id, const std::string& text);
     void MarkHandler(const char* table, const std::string& module, int id, const std::string& text,
-                     const MarkCallback& Callback);
+                     const MarkCallback& callback);
 };
 
 } // namespace guide

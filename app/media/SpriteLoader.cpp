@@ -244,8 +244,8 @@ void SpriteLoader::OnComplete(std::weak_ptr<SpriteLoaderParser> parseHTMLClass) 
     state_->HasParser = true;
 }
 
-void SpriteLoader::OnElementLoadFinished(ElementLoadFinishedCallback ElementLoadFinished) {
-    state_->ElementLoadFinished = std::move(ElementLoadFinished);
+void SpriteLoader::OnElementLoadFinished(ElementLoadFinishedCallback elementLoadFinished) {
+    state_->ElementLoadFinished = std::move(elementLoadFinished);
 }
 
 void SpriteLoader::AutoCreateImageMode(int siblingIndex) {

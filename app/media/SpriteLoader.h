@@ -38,7 +38,7 @@ public:
     void OnComplete(std::string method);
     // Results go to the rich-text layout's parserSpriteLoaded instead.
     void OnComplete(std::weak_ptr<SpriteLoaderParser> parseHTMLClass);
-    void OnElementLoadFinished(ElementLoadFinishedCallback ElementLoadFinished);
+    void OnElementLoadFinished(ElementLoadFinishedCallback elementLoadFinished);
     // The next load makes its own image element (template "EmptyImage") under the given element
     // and moves it to siblingIndex (-1: leaves it last).
     void AutoCreateImageMode(int siblingIndex);

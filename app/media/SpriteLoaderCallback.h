@@ -37,7 +37,7 @@ public:
 class SpriteLoaderParser {
 public:
     virtual ~SpriteLoaderParser() = default;
-    virtual platform::Sequence parserSpriteLoaded(SpriteLoaderCallback Result) = 0;
+    virtual platform::Sequence parserSpriteLoaded(SpriteLoaderCallback result) = 0;
 };
 
 } // namespace guide

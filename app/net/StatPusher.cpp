@@ -53,7 +53,7 @@ void StatPusher::Run(platform::SequenceHost& mbh) {
     }
 }
 
-platform::Sequence StatPusher::StatUploader(std::shared_ptr<Database> DB) {
+platform::Sequence StatPusher::StatUploader(std::shared_ptr<Database> database) {
     if (!ConsentGiven()) {
         co_return;
     }
@@ -61,7 +61,7 @@ platform::Sequence StatPusher::StatUploader(std::shared_ptr<Database> DB) {
         Log::Warning("StatPusher stopped: no internet!");
         co_return;
     }
-    if (!DB || !DB->IsConnected()) {
+    if (!database || !database->IsConnected()) {
         Log::Warning("StatPusher stopped: db connection data is not valid!");
         co_return;
     }
@@ -70,7 +70,7 @@ platform::Sequence StatPusher::StatUploader(std::shared_ptr<Database> DB) {
         std::string lines;
         std::string deviceId;
         std::optional<ProjectData> project;
-        for (const Stat& row : DB->GetUnsentStats()) {
+        for (const Stat& row : database->GetUnsentStats()) {
             if (row.ViewedId == 0) {
                 continue;
             }
@@ -78,7 +78,7 @@ platform::Sequence StatPusher::StatUploader(std::shared_ptr<Database> DB) {
                 deviceId = row.DeviceId;
             }
             if (!project) {
-                project = DB->GetProject(row.ProjectId);
+                project = database->GetProject(row.ProjectId);
             }
             lines += (lines.empty() ? "" : "|") + row.GetPushData();
         }
@@ -108,9 +108,9 @@ platform::Sequence StatPusher::StatUploader(std::shared_ptr<Database> DB) {
                        TrueFalse(request->IsHttpError()) + ", Message: " + request->Error());
         } else if (request->Text() == "OK") {
             // Read again: rows written while the request ran are marked as well.
-            for (Stat row : DB->GetUnsentStats()) {
+            for (Stat row : database->GetUnsentStats()) {
                 row.Uploaded = 1;
-                DB->UpdateStat(row);
+                database->UpdateStat(row);
             }
         } else {
             Log::Error("StatPusher WWW error: " + request->Text());
@@ -118,7 +118,7 @@ platform::Sequence StatPusher::StatUploader(std::shared_ptr<Database> DB) {
     } catch (const std::exception& e) {
         LogFailure(e);
     }
-    DB->Close();
+    database->Close();
 }
 
 } // namespace guide

@@ -22,7 +22,7 @@ public:
     void Run(platform::SequenceHost& mbh);
 
     // The upload over the local database's unsent rows.
-    static platform::Sequence StatUploader(std::shared_ptr<Database> DB);
+    static platform::Sequence StatUploader(std::shared_ptr<Database> database);
 
     std::shared_ptr<Database> DB;
 };

@@ -70,9 +70,9 @@ VersionUpdater::~VersionUpdater() {
     Caller.Steps().Stop(progressSequence_);
 }
 
-void VersionUpdater::Setup(const ProjectData& GetProject, const std::string& ResultHandler) {
-    AppProject = GetProject;
-    VersionResultHandler = ResultHandler;
+void VersionUpdater::Setup(const ProjectData& getProject, const std::string& resultHandler) {
+    AppProject = getProject;
+    VersionResultHandler = resultHandler;
     if (AppProject.Id == 0) {
         ProjectDir.clear();
         Deliver({"INTERNAL_ERROR", "NO_PROJECT_ID"});
@@ -256,7 +256,8 @@ platform::Sequence VersionUpdater::ListSequence(int stops) {
     UpdateRequestResult = parsed;
     NewVersionCode = parsed->newVersion;
     Log::Info("VersionUpdater - update list: " + parsed->ToString());
-    Deliver({"REQUEST_MANUAL_DOWNLOAD_START", Database::GetProjectName(AppProject, ""), UpdateSizeText(parsed->totalSize)});
+    Deliver({"REQUEST_MANUAL_DOWNLOAD_START", Database::GetProjectName(AppProject, ""),
+             UpdateSizeText(parsed->totalSize)});
 }
 
 platform::Sequence VersionUpdater::DownloadSequence(int stops) {

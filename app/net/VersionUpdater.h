@@ -27,19 +27,19 @@ public:
     static constexpr const char* NotEnoughSpace = "NOT_ENOUGH_SPACE";
     static constexpr const char* ExtractError = "UPDATE_EXTRACT_ERROR";
 
-    explicit VersionUpdater(StepCaller& Caller);
+    explicit VersionUpdater(StepCaller& caller);
     ~VersionUpdater();
     VersionUpdater(const VersionUpdater&) = delete;
     VersionUpdater& operator=(const VersionUpdater&) = delete;
 
-    void Setup(const ProjectData& GetProject, const std::string& ResultHandler);
+    void Setup(const ProjectData& getProject, const std::string& resultHandler);
     void VersionCheck();
     void GetUpdateList();
     // Writes the percentage and the fill into the screen's elements while the archives arrive.
-    void DownloadUpdates(platform::WeakRef<platform::Text> Progress,
-                         platform::WeakRef<platform::Image> ProgressImage);
+    void DownloadUpdates(platform::WeakRef<platform::Text> progress,
+                         platform::WeakRef<platform::Image> progressImage);
     // The same on any display (null for none); it must outlive the download.
-    void DownloadUpdates(ProgressDisplay* Progress);
+    void DownloadUpdates(ProgressDisplay* progress);
     // Abandon the running work. A stopped check or list ends without a result; a stopped
     // download ends with "RESTORE_UI". A later call of VersionCheck, GetUpdateList or
     // DownloadUpdates runs normally again.

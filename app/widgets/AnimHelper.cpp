@@ -55,61 +55,61 @@ bool AnimHelper::RequireCurrent(const char* operation) const {
     return false;
 }
 
-AnimHelper& AnimHelper::Get(platform::Element* Obj) {
+AnimHelper& AnimHelper::Get(platform::Element* obj) {
     elem_ = std::make_shared<Element>();
-    if (Obj) {
-        elem_->Object = Obj->Weak();
-        elem_->Canvas = Component::WeakOf(Obj->GetComponent<platform::OpacityGroup>());
+    if (obj) {
+        elem_->Object = obj->Weak();
+        elem_->Canvas = Component::WeakOf(obj->GetComponent<platform::OpacityGroup>());
     }
     return *this;
 }
 
-AnimHelper& AnimHelper::Alpha(float Alpha, bool UseColorAlpha) {
-    if (!RequireCurrent("Alpha") || Alpha < 0 || Alpha > 1) {
+AnimHelper& AnimHelper::Alpha(float alpha, bool useColorAlpha) {
+    if (!RequireCurrent("Alpha") || alpha < 0 || alpha > 1) {
         return *this;
     }
     elem_->AlphaTime = Now(*this);
-    elem_->UseColorAlpha = UseColorAlpha;
+    elem_->UseColorAlpha = useColorAlpha;
     elem_->InteractableDuringTheAnimation = false;
-    elem_->Alpha = Alpha;
-    if (UseColorAlpha) {
+    elem_->Alpha = alpha;
+    if (useColorAlpha) {
         platform::Element* object = elem_->Object.Get();
         elem_->Img = Component::WeakOf(object ? object->GetComponent<platform::Image>() : nullptr);
     }
     return *this;
 }
 
-AnimHelper& AnimHelper::AlphaSpeed(float Speed) {
+AnimHelper& AnimHelper::AlphaSpeed(float speed) {
     if (elem_) {
-        elem_->AlphaSpeed = Speed;
+        elem_->AlphaSpeed = speed;
     }
     return *this;
 }
 
-AnimHelper& AnimHelper::ScaleSpeed(float Speed) {
+AnimHelper& AnimHelper::ScaleSpeed(float speed) {
     if (elem_) {
-        elem_->ScaleSpeed = Speed;
+        elem_->ScaleSpeed = speed;
     }
     return *this;
 }
 
-AnimHelper& AnimHelper::PositionSpeed(float Speed) {
+AnimHelper& AnimHelper::PositionSpeed(float speed) {
     if (elem_) {
-        elem_->PosSpeed = Speed;
+        elem_->PosSpeed = speed;
     }
     return *this;
 }
 
-AnimHelper& AnimHelper::ScrollSpeed(float Speed) {
+AnimHelper& AnimHelper::ScrollSpeed(float speed) {
     if (elem_) {
-        elem_->ScrollToPosSpeed = Speed;
+        elem_->ScrollToPosSpeed = speed;
     }
     return *this;
 }
 
-AnimHelper& AnimHelper::Speed(float Speed) {
+AnimHelper& AnimHelper::Speed(float speed) {
     if (elem_) {
-        elem_->AlphaSpeed = elem_->ScaleSpeed = elem_->PosSpeed = elem_->ScrollToPosSpeed = Speed;
+        elem_->AlphaSpeed = elem_->ScaleSpeed = elem_->PosSpeed = elem_->ScrollToPosSpeed = speed;
     }
     return *this;
 }
@@ -119,25 +119,25 @@ AnimHelper& AnimHelper::OverwriteSpeed(float newVal) {
     return *this;
 }
 
-AnimHelper& AnimHelper::GoTo(float X, float Y, float Z, bool UseLocalPos) {
+AnimHelper& AnimHelper::GoTo(float x, float y, float z, bool useLocalPos) {
     if (!elem_) {
         return *this;
     }
     platform::Element* object = elem_->Object.Get();
     platform::Vec2 current;
     if (object) {
-        current = UseLocalPos ? object->LocalPosition() : object->WorldPosition();
+        current = useLocalPos ? object->LocalPosition() : object->WorldPosition();
     }
     const auto keep = [](float value, float now) { return std::isinf(value) && value > 0 ? now : value; };
     elem_->StartPos = {current.X, current.Y, 0};
-    elem_->UseLocalPos = UseLocalPos;
-    elem_->EndPos = {keep(X, current.X), keep(Y, current.Y), keep(Z, 0)};
+    elem_->UseLocalPos = useLocalPos;
+    elem_->EndPos = {keep(x, current.X), keep(y, current.Y), keep(z, 0)};
     elem_->PosTime = Now(*this);
     return *this;
 }
 
-AnimHelper& AnimHelper::LocalGoTo(float X, float Y, float Z) {
-    return GoTo(X, Y, Z, true);
+AnimHelper& AnimHelper::LocalGoTo(float x, float y, float z) {
+    return GoTo(x, y, z, true);
 }
 
 AnimHelper& AnimHelper::Scale(float x, float y) {
@@ -153,7 +153,7 @@ AnimHelper& AnimHelper::Scale(platform::Vec2 scale) {
     return Scale(scale.X, scale.Y);
 }
 
-AnimHelper& AnimHelper::ScrollTo(platform::Vec2 TargetPosition, bool TransformValuesAllowed) {
+AnimHelper& AnimHelper::ScrollTo(platform::Vec2 targetPosition, bool transformValuesAllowed) {
     if (!RequireCurrent("ScrollTo")) {
         return *this;
     }
@@ -162,7 +162,7 @@ AnimHelper& AnimHelper::ScrollTo(platform::Vec2 TargetPosition, bool TransformVa
         elem_->SRect = Component::WeakOf(object ? object->GetComponent<platform::ScrollRect>() : nullptr);
     }
     elem_->ScrollToPos =
-        TransformValuesAllowed ? platform::Vec2{1 - TargetPosition.X, 1 - TargetPosition.Y} : TargetPosition;
+        transformValuesAllowed ? platform::Vec2{1 - targetPosition.X, 1 - targetPosition.Y} : targetPosition;
     elem_->ScrollTime = Now(*this);
     return *this;
 }
@@ -187,7 +187,7 @@ AnimHelper& AnimHelper::After(Callback callback) {
     return *this;
 }
 
-AnimHelper& AnimHelper::Run(double DelaySeconds) {
+AnimHelper& AnimHelper::Run(double delaySeconds) {
     if (!elem_) {
         return *this;
     }
@@ -195,7 +195,7 @@ AnimHelper& AnimHelper::Run(double DelaySeconds) {
         elem_->AlphaSpeed = elem_->ScaleSpeed = elem_->PosSpeed = elem_->ScrollToPosSpeed =
             globalSpeedOverwrite_;
     }
-    StartSequence(StartAfter(elem_, DelaySeconds));
+    StartSequence(StartAfter(elem_, delaySeconds));
     return *this;
 }
 

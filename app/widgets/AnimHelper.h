@@ -62,23 +62,23 @@ public:
     static constexpr platform::Vec2 ScrollToInvalidValue{-1, -1};
     static constexpr platform::Vec2 NoScale{-1000, -1000};
 
-    AnimHelper& Get(platform::Element* Obj);
-    AnimHelper& Alpha(float Alpha, bool UseColorAlpha);
-    AnimHelper& AlphaSpeed(float Speed);
-    AnimHelper& ScaleSpeed(float Speed);
-    AnimHelper& PositionSpeed(float Speed);
-    AnimHelper& ScrollSpeed(float Speed);
-    AnimHelper& Speed(float Speed);
+    AnimHelper& Get(platform::Element* obj);
+    AnimHelper& Alpha(float alpha, bool useColorAlpha);
+    AnimHelper& AlphaSpeed(float speed);
+    AnimHelper& ScaleSpeed(float speed);
+    AnimHelper& PositionSpeed(float speed);
+    AnimHelper& ScrollSpeed(float speed);
+    AnimHelper& Speed(float speed);
     AnimHelper& OverwriteSpeed(float newVal);
     // A coordinate given as +infinity keeps its current value.
-    AnimHelper& GoTo(float X, float Y, float Z, bool UseLocalPos);
-    AnimHelper& LocalGoTo(float X, float Y, float Z);
+    AnimHelper& GoTo(float x, float y, float z, bool useLocalPos);
+    AnimHelper& LocalGoTo(float x, float y, float z);
     AnimHelper& Scale(float x, float y);
     AnimHelper& Scale(platform::Vec2 scale);
-    AnimHelper& ScrollTo(platform::Vec2 TargetPosition, bool TransformValuesAllowed);
+    AnimHelper& ScrollTo(platform::Vec2 targetPosition, bool transformValuesAllowed);
     AnimHelper& InteractableDuringTheAnimation(bool value);
     AnimHelper& After(Callback callback);
-    AnimHelper& Run(double DelaySeconds);
+    AnimHelper& Run(double delaySeconds);
 
     // The element the chained setters change (null before the first Get).
     const std::shared_ptr<Element>& Elem() const { return elem_; }
