@@ -160,16 +160,17 @@ private:
     std::optional<float> fixPosition_;
     platform::Vec2 slideFixVector_;
     int forceSliderToThisIndex_ = -1;
+    int slideMouseMovementPlusValue_ = 0;
     bool disableClickEvents_ = false;
     bool forceDisableBTNs_ = false;
     bool forceClickCalled_ = false;
+    // Times of the settle, of the last activity (for the automatic advance) and of the buttons' fade.
     double startTime_ = 0;
-    double lastActionTime_ = 0;
     float timeStep_ = 0;
+    double lastActionTime_ = 0;
     float animateUIPrevButtonTo_ = -1;
     float animateUINextButtonTo_ = -1;
     double animateUIButtonTime_ = 0;
-    int slideMouseMovementPlusValue_ = 0;
     platform::CallbackList<void(platform::Element*, const Pages&)> initEvent_;
     platform::CallbackList<void(int, platform::Element*, const Pages&)> beforeEvent_;
     platform::CallbackList<void(int, platform::Element*, const Pages&)> afterEvent_;

@@ -9,12 +9,12 @@
 namespace guide {
 
 void RegisterSliderControllers() {
-    using platform::ComponentTypes;
-    using platform::ListedIn;
-    ComponentTypes::Register<Slider>("Slider", ListedIn::Controllers);
-    ComponentTypes::Register<Slider2>("Slider2", ListedIn::Controllers);
-    ComponentTypes::Register<ScrollDirectionCalculator>("ScrollDirectionCalculator", ListedIn::Controllers);
-    ComponentTypes::Register<Slider2PictureList>("Slider2PictureList", ListedIn::Controllers);
+    platform::ComponentTypes::Register<Slider>("Slider", platform::ListedIn::Controllers);
+    platform::ComponentTypes::Register<Slider2>("Slider2", platform::ListedIn::Controllers);
+    platform::ComponentTypes::Register<ScrollDirectionCalculator>("ScrollDirectionCalculator",
+                                                                  platform::ListedIn::Controllers);
+    platform::ComponentTypes::Register<Slider2PictureList>("Slider2PictureList",
+                                                           platform::ListedIn::Controllers);
 }
 
 } // namespace guide

@@ -8,11 +8,10 @@
 namespace guide {
 
 void RegisterWidgetControllers() {
-    using platform::ComponentTypes;
-    using platform::ListedIn;
-    ComponentTypes::Register<AnimHelper>("AnimHelper", ListedIn::Controllers);
-    ComponentTypes::Register<Toaster>("Toaster", ListedIn::Controllers);
-    ComponentTypes::Register<UiGalleryController>("UiGalleryController", ListedIn::Controllers);
+    platform::ComponentTypes::Register<AnimHelper>("AnimHelper", platform::ListedIn::Controllers);
+    platform::ComponentTypes::Register<Toaster>("Toaster", platform::ListedIn::Controllers);
+    platform::ComponentTypes::Register<UiGalleryController>("UiGalleryController",
+                                                            platform::ListedIn::Controllers);
 }
 
 } // namespace guide

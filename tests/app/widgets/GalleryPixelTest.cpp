@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -29,6 +30,10 @@ struct Shot {
     int Width, Height;
     std::function<void(platform::SceneHarness&)> Drive;
 };
+
+void PrintTo(const Shot& shot, std::ostream* out) {
+    *out << shot.Name;
+}
 
 fs::path References() {
     return fs::path(GUIDE_SOURCE_DIR) / "tests/app/widgets/pixels";
