@@ -1,5 +1,6 @@
 #include "platform/scene/DocumentParser.h"
 
+#include "platform/core/FailureText.h"
 #include "platform/scene/ComponentTypes.h"
 #include "platform/scene/ElementPath.h"
 #include "platform/scene/PictureCache.h"
@@ -28,7 +29,7 @@ public:
         try {
             return pictures_.Get(assetPath);
         } catch (const Failure& e) {
-            throw PropertyError("picture \"" + assetPath + "\" cannot be loaded: " + e.what(),
+            throw PropertyError(FailureText("picture \"" + assetPath + "\" cannot be loaded: ", e),
                                 PropertyError::Form::Whole);
         }
     }
@@ -84,7 +85,7 @@ private:
 
 // The message of a property error: a predicate follows the property's label.
 std::string Problem(const PropertyError& e, const std::string& label) {
-    return e.GetForm() == PropertyError::Form::Whole ? e.what() : label + " " + e.what();
+    return e.GetForm() == PropertyError::Form::Whole ? e.what() : FailureText(label + " ", e);
 }
 } // namespace
 

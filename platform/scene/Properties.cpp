@@ -1,5 +1,6 @@
 #include "platform/scene/Properties.h"
 
+#include "platform/core/FailureText.h"
 #include "platform/scene/TemplateError.h"
 
 namespace platform {
@@ -28,7 +29,7 @@ void Properties::Fail(const std::string& problem) const {
 
 void Properties::Mismatch(const std::string& key, const PropertyError& e) const {
     Fail(e.GetForm() == PropertyError::Form::Whole ? e.what()
-                                                   : what_ + " property \"" + key + "\" " + e.what());
+                                                   : FailureText(what_ + " property \"" + key + "\" ", e));
 }
 
 PicturePtr Properties::NoContext::Picture(const std::string&) {

@@ -1,5 +1,6 @@
 #include "platform/ui/LayoutGroup.h"
 
+#include "platform/core/FailureText.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/PropertyList.h"
@@ -112,7 +113,7 @@ Padding ReadPadding(const nlohmann::json& j, PropertyReadContext& context) {
             try {
                 *side = PropertyValue<float>::Read(*it, context);
             } catch (const PropertyError& e) {
-                throw PropertyError(std::string("padding property \"") + key + "\" " + e.what(),
+                throw PropertyError(FailureText(std::string("padding property \"") + key + "\" ", e),
                                     PropertyError::Form::Whole);
             }
         }
