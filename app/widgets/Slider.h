@@ -137,13 +137,13 @@ private:
     template <typename Event, typename Callback>
     platform::CallbackSubscription Register(Event& event, Callback callback, const char* failure);
 
-    // Run-time state (the page list, the drag and the settle), as the per-frame step uses it.
+    // The pages, the dots, the counter and the buttons, as the last initialization found them.
     bool initialized_ = false;
     bool isEnabled_ = false;
+    bool processing_ = true;
     platform::Element* container_ = nullptr;
     std::vector<platform::WeakRef<platform::Element>> slides_;
     std::vector<platform::WeakRef<platform::OpacityGroup>> slidesCanvasGroup_;
-    std::vector<platform::Vec2> slidesAnimStartPositions_;
     int slideCount_ = 0;
     float slideWidth_ = 0;
     float sliderMaxWidth_ = 20;
@@ -151,31 +151,37 @@ private:
     SlideDots dots_;
     platform::WeakRef<platform::Text> uiSlideCountContainer_;
     ArrowButtons buttons_;
+
+    // The drag.
     int moveMode_ = Idle;
     float mousePosition_ = 0;
     float lastPosition_ = 0;
+    float targetStartPos_ = 0;
+    int slideMouseMovementPlusValue_ = 0;
+    bool forceClickCalled_ = false;
+
+    // The settle, and programmatic moves.
     int targetIndex_ = 0;
     int prevIndex_ = 0;
-    float targetStartPos_ = 0;
+    int forceSliderToThisIndex_ = -1;
+    std::vector<platform::Vec2> slidesAnimStartPositions_;
     std::optional<float> fixPosition_;
     platform::Vec2 slideFixVector_;
-    int forceSliderToThisIndex_ = -1;
-    int slideMouseMovementPlusValue_ = 0;
-    bool disableClickEvents_ = false;
-    bool forceDisableBTNs_ = false;
-    bool forceClickCalled_ = false;
-    // Times of the settle, of the last activity (for the automatic advance) and of the buttons' fade.
     double startTime_ = 0;
     float timeStep_ = 0;
-    double lastActionTime_ = 0;
+    bool disableClickEvents_ = false;
+    bool forceDisableBTNs_ = false;
+
+    // The buttons' fade, and the last activity (the automatic advance waits for quiet).
     float animateUIPrevButtonTo_ = -1;
     float animateUINextButtonTo_ = -1;
     double animateUIButtonTime_ = 0;
+    double lastActionTime_ = 0;
+
     platform::CallbackList<void(platform::Element*, const Pages&)> initEvent_;
     platform::CallbackList<void(int, platform::Element*, const Pages&)> beforeEvent_;
     platform::CallbackList<void(int, platform::Element*, const Pages&)> afterEvent_;
     platform::CallbackList<void(int, platform::Element*, const Pages&)> finishEvent_;
-    bool processing_ = true;
 };
 
 } // namespace guide

@@ -39,7 +39,7 @@ bool PropertyValue<bool>::Read(const nlohmann::json& j, PropertyReadContext&) {
     return j.get<bool>();
 }
 
-int PropertyValue<int>::Read(const nlohmann::json& j, PropertyReadContext&) {
+template <> int NumberPropertyValue<int>::Read(const nlohmann::json& j, PropertyReadContext&) {
     if (j.is_number_integer() &&
         !(j.is_number_unsigned() &&
           j.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))) {
@@ -51,14 +51,14 @@ int PropertyValue<int>::Read(const nlohmann::json& j, PropertyReadContext&) {
     Mismatch(Expected);
 }
 
-float PropertyValue<float>::Read(const nlohmann::json& j, PropertyReadContext&) {
+template <> float NumberPropertyValue<float>::Read(const nlohmann::json& j, PropertyReadContext&) {
     if (auto f = AsFloat(j)) {
         return *f;
     }
     Mismatch(Expected);
 }
 
-double PropertyValue<double>::Read(const nlohmann::json& j, PropertyReadContext&) {
+template <> double NumberPropertyValue<double>::Read(const nlohmann::json& j, PropertyReadContext&) {
     if (auto d = AsNumber(j, std::numeric_limits<double>::max())) {
         return *d;
     }

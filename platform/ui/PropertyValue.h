@@ -82,21 +82,18 @@ template <> struct PropertyValue<bool> : PlainPropertyValue<bool> {
     static bool Read(const nlohmann::json& j, PropertyReadContext&);
     static nlohmann::json Write(bool v, const ElementNamer&) { return v; }
 };
-template <> struct PropertyValue<int> : PlainPropertyValue<int> {
-    static constexpr const char* Expected = "a whole number";
-    static int Read(const nlohmann::json& j, PropertyReadContext&);
-    static nlohmann::json Write(int v, const ElementNamer&) { return v; }
+// Finite numbers within the type's range; int also refuses fractions.
+template <typename N> struct NumberPropertyValue : PlainPropertyValue<N> {
+    static constexpr const char* Expected = std::is_integral_v<N> ? "a whole number" : "a number";
+    static N Read(const nlohmann::json& j, PropertyReadContext&);
+    static nlohmann::json Write(N v, const ElementNamer&) { return v; }
 };
-template <> struct PropertyValue<float> : PlainPropertyValue<float> {
-    static constexpr const char* Expected = "a number";
-    static float Read(const nlohmann::json& j, PropertyReadContext&);
-    static nlohmann::json Write(float v, const ElementNamer&) { return v; }
-};
-template <> struct PropertyValue<double> : PlainPropertyValue<double> {
-    static constexpr const char* Expected = "a number";
-    static double Read(const nlohmann::json& j, PropertyReadContext&);
-    static nlohmann::json Write(double v, const ElementNamer&) { return v; }
-};
+template <> int NumberPropertyValue<int>::Read(const nlohmann::json& j, PropertyReadContext&);
+template <> float NumberPropertyValue<float>::Read(const nlohmann::json& j, PropertyReadContext&);
+template <> double NumberPropertyValue<double>::Read(const nlohmann::json& j, PropertyReadContext&);
+template <> struct PropertyValue<int> : NumberPropertyValue<int> {};
+template <> struct PropertyValue<float> : NumberPropertyValue<float> {};
+template <> struct PropertyValue<double> : NumberPropertyValue<double> {};
 template <> struct PropertyValue<std::string> : PlainPropertyValue<std::string> {
     static constexpr const char* Expected = "a string";
     static std::string Read(const nlohmann::json& j, PropertyReadContext&);
