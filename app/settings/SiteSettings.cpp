@@ -21,7 +21,8 @@ std::mutex settingsLock;
 std::unique_ptr<SiteSettings> current;
 
 std::string PlatformAppId() {
-    return platform::Platform::HasCurrent() ? platform::Platform::Current().Device().ApplicationIdentifier : "";
+    return platform::Platform::HasCurrent() ? platform::Platform::Current().Device().ApplicationIdentifier
+                                            : "";
 }
 
 void ApplyEnvironment(SiteSettings& s) {
@@ -65,20 +66,40 @@ SiteSettings SiteSettings::FromJsonText(const std::string& text, const std::stri
     SiteSettings s;
     s.RunningAppId = runningAppId;
     auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Log::Error("Settings: " + origin + " is not a JSON object; the server address and passwords stay unset");
-    } else {
-        if (auto it = doc.find("ServerUrl"); it != doc.end() && it->is_string()) {
-            s.ServerUrl = it->get<std::string>();
+    // A value of another type than the key takes is logged (never the value: it may be a
+    // password) and the default stays.
+    auto wrongType = [&](const std::string& key, const char* wanted) {
+        Log::Error("Settings: " + origin + ": " + key + " must be " + wanted + "; the default is used");
+    };
+    auto readText = [&](const nlohmann::json& object, const char* name, const std::string& key,
+                        std::string& out) {
+        auto it = object.find(name);
+        if (it == object.end()) {
+            return;
         }
-        if (auto eds = doc.find("Editions"); eds != doc.end() && eds->is_object()) {
+        if (it->is_string()) {
+            out = it->get<std::string>();
+        } else {
+            wrongType(key, "a text");
+        }
+    };
+    if (doc.is_discarded() || !doc.is_object()) {
+        Log::Error("Settings: " + origin +
+                   " is not a JSON object; the server address and passwords stay unset");
+    } else {
+        readText(doc, "ServerUrl", "ServerUrl", s.ServerUrl);
+        if (auto eds = doc.find("Editions"); eds != doc.end() && !eds->is_object()) {
+            wrongType("Editions", "an object keyed by application identifier");
+        } else if (eds != doc.end()) {
             for (auto& [appId, value] : eds->items()) {
+                const std::string key = "Editions." + appId;
                 if (!value.is_object()) {
+                    wrongType(key, "an object");
                     continue;
                 }
                 Edition e;
-                e.PrivacyPolicyUrl = value.value("PrivacyPolicyUrl", "");
-                e.ApiPass = value.value("ApiPass", "");
+                readText(value, "PrivacyPolicyUrl", key + ".PrivacyPolicyUrl", e.PrivacyPolicyUrl);
+                readText(value, "ApiPass", key + ".ApiPass", e.ApiPass);
                 s.Editions[appId] = e;
             }
         }
@@ -86,7 +107,8 @@ SiteSettings SiteSettings::FromJsonText(const std::string& text, const std::stri
     ApplyEnvironment(s);
     for (auto& [appId, e] : s.Editions) {
         if (!e.ApiPass.empty() && !LooksLikePassword(e.ApiPass)) {
-            Log::Warning("Settings: the API password of " + appId + " is not 32 lowercase hexadecimal characters");
+            Log::Warning("Settings: the API password of " + appId +
+                         " is not 32 lowercase hexadecimal characters");
         }
     }
     return s;

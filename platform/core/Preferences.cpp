@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <unistd.h>
@@ -13,10 +14,13 @@ namespace platform {
 
 namespace fs = std::filesystem;
 
-Preferences::Preferences(fs::path file) : file_(std::move(file)) { Load(); }
+Preferences::Preferences(fs::path file) : file_(std::move(file)) {
+    Load();
+}
 
 void Preferences::Load() {
     values_.clear();
+    wrongTypeLogged_.clear();
     std::error_code ec;
     if (!fs::exists(file_, ec)) {
         Log::Info("Preferences: no file at " + file_.string() + ", starting empty");
@@ -31,7 +35,11 @@ void Preferences::Load() {
         return;
     }
     for (auto& [key, value] : doc.items()) {
-        if (value.is_number_integer()) {
+        if (value.is_number_unsigned() &&
+            value.get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max()) {
+            Log::Warning("Preferences: key " + key +
+                         " holds an integer beyond the 64-bit range and is dropped");
+        } else if (value.is_number_integer()) {
             values_[key] = value.get<std::int64_t>();
         } else if (value.is_number()) {
             values_[key] = value.get<double>();
@@ -48,40 +56,79 @@ const Preferences::Value* Preferences::Find(const std::string& key) const {
     return it == values_.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+const char* TypeName(const Preferences::Value& value) {
+    switch (value.index()) {
+    case 0:
+        return "an integer";
+    case 1:
+        return "a number with a fraction";
+    default:
+        return "a text";
+    }
+}
+
+} // namespace
+
+template <class T> const T* Preferences::Typed(const std::string& key, const char* wanted) const {
+    auto* v = Find(key);
+    if (!v) {
+        return nullptr;
+    }
+    if (auto* typed = std::get_if<T>(v)) {
+        return typed;
+    }
+    // Once per key, so that a value read every frame does not fill the log.
+    if (wrongTypeLogged_.insert(key).second) {
+        Log::Warning("Preferences: " + key + " holds " + TypeName(*v) + ", not " + wanted +
+                     "; the default is used");
+    }
+    return nullptr;
+}
+
 int Preferences::GetInt(const std::string& key, int fallback) const {
     return static_cast<int>(GetInt64(key, fallback));
 }
 
 std::int64_t Preferences::GetInt64(const std::string& key, std::int64_t fallback) const {
-    auto* v = Find(key);
-    if (auto* i = v ? std::get_if<std::int64_t>(v) : nullptr) {
-        return *i;
-    }
-    return fallback;
+    auto* i = Typed<std::int64_t>(key, "an integer");
+    return i ? *i : fallback;
 }
 
 double Preferences::GetFloat(const std::string& key, double fallback) const {
-    auto* v = Find(key);
-    if (auto* d = v ? std::get_if<double>(v) : nullptr) {
-        return *d;
-    }
-    return fallback;
+    auto* d = Typed<double>(key, "a number with a fraction");
+    return d ? *d : fallback;
 }
 
 std::string Preferences::GetString(const std::string& key, const std::string& fallback) const {
-    auto* v = Find(key);
-    if (auto* s = v ? std::get_if<std::string>(v) : nullptr) {
-        return *s;
-    }
-    return fallback;
+    auto* s = Typed<std::string>(key, "a text");
+    return s ? *s : fallback;
 }
 
-void Preferences::SetInt(const std::string& key, std::int64_t value) { values_[key] = value; }
-void Preferences::SetFloat(const std::string& key, double value) { values_[key] = value; }
-void Preferences::SetString(const std::string& key, std::string value) { values_[key] = std::move(value); }
-bool Preferences::HasKey(const std::string& key) const { return values_.contains(key); }
-void Preferences::DeleteKey(const std::string& key) { values_.erase(key); }
-void Preferences::DeleteAll() { values_.clear(); }
+void Preferences::SetInt(const std::string& key, std::int64_t value) {
+    values_[key] = value;
+    wrongTypeLogged_.erase(key);
+}
+void Preferences::SetFloat(const std::string& key, double value) {
+    values_[key] = value;
+    wrongTypeLogged_.erase(key);
+}
+void Preferences::SetString(const std::string& key, std::string value) {
+    values_[key] = std::move(value);
+    wrongTypeLogged_.erase(key);
+}
+bool Preferences::HasKey(const std::string& key) const {
+    return values_.contains(key);
+}
+void Preferences::DeleteKey(const std::string& key) {
+    values_.erase(key);
+    wrongTypeLogged_.erase(key);
+}
+void Preferences::DeleteAll() {
+    values_.clear();
+    wrongTypeLogged_.clear();
+}
 
 namespace {
 

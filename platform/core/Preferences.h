@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -41,9 +42,12 @@ public:
 private:
     void Load();
     const Value* Find(const std::string& key) const;
+    // The value when it has type T; another type is logged once per key and gives none.
+    template <class T> const T* Typed(const std::string& key, const char* wanted) const;
 
     std::filesystem::path file_;
     std::map<std::string, Value> values_;
+    mutable std::set<std::string> wrongTypeLogged_;
 };
 
 } // namespace platform

@@ -38,12 +38,17 @@ std::filesystem::path EditionSource(const std::string& edition) {
 
 ToolResult RunGuideContent(const std::vector<std::string>& args,
                            const std::vector<std::string>& environment) {
+    return RunProgram("guide-content", args, environment);
+}
+
+ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& environment) {
     testing_support::TempDir output;
     std::string command;
     for (const std::string& setting : environment) {
         command += setting + " ";
     }
-    command += Quote((std::filesystem::path(GUIDE_BIN_DIR) / "guide-content").string());
+    command += Quote((std::filesystem::path(GUIDE_BIN_DIR) / program).string());
     for (const std::string& arg : args) {
         command += " " + Quote(arg);
     }

@@ -16,6 +16,9 @@ struct ToolResult {
 // printed. Extra environment settings ("NAME=value") go in front of the command.
 ToolResult RunGuideContent(const std::vector<std::string>& args,
                            const std::vector<std::string>& environment = {});
+// The same for another built program ("guide", "guide-server").
+ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& environment = {});
 
 std::string ReadFile(const std::filesystem::path& file);
 void WriteFile(const std::filesystem::path& file, const std::string& text);

@@ -1,5 +1,5 @@
-#include "app/settings/AppIDHandler.h"
 #include "app/settings/AppSettings.h"
+#include "app/settings/AppIDHandler.h"
 #include "app/settings/SiteSettings.h"
 #include "platform/core/Failure.h"
 #include "platform/core/Log.h"
@@ -120,16 +120,55 @@ TEST(SiteSettings, PasswordsComeFromSettingsAndTheEnvironmentWins) {
     unsetenv("GUIDE_API_PASS");
     unsetenv("GUIDE_SERVER_URL");
     EXPECT_EQ(s.ApiPassFor("hu.tarvesta.velmorinov"), "ffffffffffffffffffffffffffffffff");
-    EXPECT_EQ(s.ApiPassFor("hu.tarvesta.ostrevanabbey"), "") << "the override is for the running edition only";
+    EXPECT_EQ(s.ApiPassFor("hu.tarvesta.ostrevanabbey"), "")
+        << "the override is for the running edition only";
     EXPECT_EQ(s.ServerUrl, "http://127.0.0.1:9999");
 }
 
 TEST(SiteSettings, MalformedFileIsLoggedWithoutSecrets) {
     platform::LogCapture log;
-    auto s = SiteSettings::FromJsonText(R"({"Editions": {"a.b": {"ApiPass": "Secret-Not-Hex"}}})", "f.json", "a.b");
+    auto s = SiteSettings::FromJsonText(R"({"Editions": {"a.b": {"ApiPass": "Secret-Not-Hex"}}})", "f.json",
+                                        "a.b");
     EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "not 32 lowercase hexadecimal"));
     EXPECT_FALSE(log.Contains("Secret-Not-Hex"));
     auto broken = SiteSettings::FromJsonText("{oops", "f.json", "a.b");
     EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "f.json is not a JSON object"));
     EXPECT_EQ(broken.ApiPassFor("a.b"), "");
+}
+
+TEST(SiteSettings, ValuesOfTheWrongTypeAreLoggedByKeyAndTheDefaultStays) {
+    const std::string good =
+        R"("b.c": {"PrivacyPolicyUrl": "https://ok.test", "ApiPass": "0123456789abcdef0123456789abcdef"})";
+    struct Case {
+        std::string Json;
+        std::string Key;
+    };
+    const Case cases[] = {
+        {R"({"ServerUrl": 8080, "Editions": {)" + good + "}}", "ServerUrl must be a text"},
+        {R"({"ServerUrl": ["http://x"], "Editions": {)" + good + "}}", "ServerUrl must be a text"},
+        {R"({"Editions": {"a.b": {"ApiPass": 1234}, )" + good + "}}", "Editions.a.b.ApiPass must be a text"},
+        {R"({"Editions": {"a.b": {"PrivacyPolicyUrl": null}, )" + good + "}}",
+         "Editions.a.b.PrivacyPolicyUrl must be a text"},
+        {R"({"Editions": {"a.b": {"ApiPass": {"x": 1}}, )" + good + "}}",
+         "Editions.a.b.ApiPass must be a text"},
+        {R"({"Editions": {"a.b": [1, 2], )" + good + "}}", "Editions.a.b must be an object"},
+        {R"({"Editions": {"a.b": "text", )" + good + "}}", "Editions.a.b must be an object"},
+        {R"({"Editions": [)" + good.substr(good.find('{')) + "]}", "Editions must be an object"},
+        {R"({"Editions": true})", "Editions must be an object"},
+    };
+    for (const auto& c : cases) {
+        platform::LogCapture log;
+        SiteSettings s;
+        ASSERT_NO_THROW(s = SiteSettings::FromJsonText(c.Json, "f.json", "a.b")) << c.Json;
+        EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "Settings: f.json: " + c.Key))
+            << c.Json << log.All();
+        EXPECT_FALSE(log.Contains("0123456789abcdef")) << "values are never logged";
+        EXPECT_EQ(s.ApiPassFor("a.b"), "") << c.Json;
+        EXPECT_EQ(s.PrivacyPolicyUrlFor("a.b"), "") << c.Json;
+        if (c.Json.find(R"("Editions": {)") != std::string::npos) {
+            EXPECT_EQ(s.ApiPassFor("b.c"), "0123456789abcdef0123456789abcdef") << "the other edition is read";
+            EXPECT_EQ(s.PrivacyPolicyUrlFor("b.c"), "https://ok.test");
+        }
+        EXPECT_EQ(s.ServerUrl, "") << c.Json;
+    }
 }

@@ -1,8 +1,9 @@
-#include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/Log.h"
 #include "tests/support/TempDir.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -90,4 +91,35 @@ TEST(Preferences, SaveFailureKeepsMemoryState) {
     EXPECT_FALSE(prefs.Save());
     EXPECT_EQ(prefs.GetString("K"), "v");
     EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "Preferences"));
+}
+
+TEST(Preferences, ValuesOfAnotherTypeGiveTheFallbackAndAreLoggedOnce) {
+    testing_support::TempDir dir;
+    auto file = dir / "preferences.json";
+    WriteFile(file, R"({"StatCollectEnabled": "1", "SelectedLanguage": 5, "Volume": "loud", "Ratio": 2,
+                        "Huge": 18446744073709551615, "Flag": true, "Nested": {"a": 1}, "Gone": null})");
+    platform::LogCapture log;
+    Preferences prefs(file);
+    struct Case {
+        std::function<bool()> FallbackGiven;
+        std::string Key;
+    };
+    const Case cases[] = {
+        {[&] { return prefs.GetInt("StatCollectEnabled", 7) == 7; }, "StatCollectEnabled holds a text"},
+        {[&] { return prefs.GetString("SelectedLanguage", "en") == "en"; },
+         "SelectedLanguage holds an integer"},
+        {[&] { return prefs.GetFloat("Volume", 0.5) == 0.5; }, "Volume holds a text"},
+        {[&] { return prefs.GetFloat("Ratio", 0.5) == 0.5; }, "Ratio holds an integer"},
+        {[&] { return prefs.GetInt64("Huge", 3) == 3; }, "Huge holds an integer beyond the 64-bit range"},
+        {[&] { return prefs.GetInt("Flag", 4) == 4; }, "Flag has an unsupported value"},
+        {[&] { return prefs.GetString("Nested", "n") == "n"; }, "Nested has an unsupported value"},
+        {[&] { return prefs.GetString("Gone", "g") == "g"; }, "Gone has an unsupported value"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(c.FallbackGiven()) << c.Key;
+        EXPECT_TRUE(c.FallbackGiven()) << c.Key;
+        EXPECT_EQ(log.Count(c.Key), 1u) << c.Key << "\n" << log.All();
+    }
+    prefs.SetInt("StatCollectEnabled", 1);
+    EXPECT_EQ(prefs.GetInt("StatCollectEnabled"), 1);
 }
