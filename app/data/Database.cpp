@@ -246,7 +246,7 @@ ProjectList Database::GetAllProject() {
     return AppSettings::Instance().ListOfProjects;
 }
 
-std::optional<ProjectData> Database::GetProject(int id) {
+std::optional<ProjectData> Database::FindProject(int id) {
     if (!AvailableProjects || AvailableProjects->empty()) {
         GetProjects();
     }
@@ -256,6 +256,13 @@ std::optional<ProjectData> Database::GetProject(int id) {
                 return project;
             }
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<ProjectData> Database::GetProject(int id) {
+    if (auto project = FindProject(id)) {
+        return project;
     }
     platform::Log::Error("Database / GetProject failed with #" + std::to_string(id));
     Current().RequestQuit();

@@ -50,6 +50,8 @@ public:
     ProjectList GetAllProject();
     // The active project with this id; when there is none, logs, asks to quit and gives none.
     std::optional<ProjectData> GetProject(int id);
+    // The active project with this id, or none; nothing is logged and nothing quits.
+    std::optional<ProjectData> FindProject(int id);
     // The edition's project types with the inactive ones removed in place.
     ProjectTypeList GetProjectTypes();
 

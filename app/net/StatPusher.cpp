@@ -9,6 +9,8 @@
 #include "platform/net/Network.h"
 #include "platform/net/RequestWait.h"
 
+#include <set>
+
 namespace guide {
 
 using platform::Log;
@@ -66,21 +68,36 @@ platform::Sequence StatPusher::StatUploader(std::shared_ptr<Database> database) 
         co_return;
     }
     std::shared_ptr<platform::WebRequest> request;
+    // The rows this upload settles: the lines sent, and the rows without a viewed item, which
+    // are never sent. Only these are marked, so rows written meanwhile go with the next upload.
+    std::set<int> settled;
     try {
         std::string lines;
         std::string deviceId;
         std::optional<ProjectData> project;
+        std::set<int> inactive;
         for (const Stat& row : database->GetUnsentStats()) {
             if (row.ViewedId == 0) {
+                settled.insert(row.Id);
+                continue;
+            }
+            auto rowProject = database->FindProject(row.ProjectId);
+            if (!rowProject) {
+                inactive.insert(row.ProjectId);
                 continue;
             }
             if (deviceId.empty()) {
                 deviceId = row.DeviceId;
             }
             if (!project) {
-                project = database->GetProject(row.ProjectId);
+                project = rowProject;
             }
             lines += (lines.empty() ? "" : "|") + row.GetPushData();
+            settled.insert(row.Id);
+        }
+        for (int id : inactive) {
+            Log::Warning("StatPusher: the rows of project #" + std::to_string(id) +
+                         ", which is not an active project, stay unsent");
         }
         if (!project) {
             Log::Error("StatPusher error: can not get any project to send the statistics.");
@@ -107,10 +124,12 @@ platform::Sequence StatPusher::StatUploader(std::shared_ptr<Database> database) 
                        ", Network error: " + TrueFalse(request->IsNetworkError()) + ", HTTP error: " +
                        TrueFalse(request->IsHttpError()) + ", Message: " + request->Error());
         } else if (request->Text() == "OK") {
-            // Read again: rows written while the request ran are marked as well.
+            // Read again, so that a viewing closed meanwhile keeps its end.
             for (Stat row : database->GetUnsentStats()) {
-                row.Uploaded = 1;
-                database->UpdateStat(row);
+                if (settled.contains(row.Id)) {
+                    row.Uploaded = 1;
+                    database->UpdateStat(row);
+                }
             }
         } else {
             Log::Error("StatPusher WWW error: " + request->Text());

@@ -8,9 +8,11 @@
 namespace guide {
 
 // Sends the statistics rows that have not been sent yet to the content server ("/api/savestat")
-// in one form request, and marks them as sent when the server answers exactly "OK". Only with
-// the visitor's consent; failures are logged and the rows stay for a later upload. A pusher
-// does one upload; its step owns what it needs, so the pusher may be dropped after Run.
+// in one form request, and marks exactly the rows it sent when the server answers "OK"; rows
+// written meanwhile go with the next upload. Rows of a project that is not active stay unsent
+// (logged). Only with the visitor's consent; failures are logged and the rows stay for a later
+// upload. A pusher does one upload; its step owns what it needs, so the pusher may be dropped
+// after Run.
 class StatPusher {
 public:
     static constexpr double TimeLimitSeconds = 10;

@@ -170,15 +170,52 @@ TEST_F(StatPusherTest, RowsWithoutAProject) {
     EXPECT_EQ(SavestatRequests(), 0);
     EXPECT_EQ(Unsent(), 2u);
 
-    // A row of a project that is not active goes through the project lookup's failure handling;
-    // the next row's project then carries the upload.
+    // Rows of a project that is not active stay unsent and are logged; the upload goes on with
+    // the others and the guide keeps running.
     View("POI", 8, 99);
     View("POI", 9, 1);
     Push();
-    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "Database / GetProject failed with #99"));
-    EXPECT_TRUE(sim->Instance->QuitRequested());
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "project #99, which is not an active project"));
+    EXPECT_FALSE(sim->Instance->QuitRequested());
     auto uploads = Uploads();
     ASSERT_EQ(uploads.size(), 1u);
-    EXPECT_EQ(uploads[0]["lines"].size(), 2u);
+    ASSERT_EQ(uploads[0]["lines"].size(), 1u);
+    EXPECT_EQ(uploads[0]["lines"][0][1], 9);
+    auto unsent = db->GetUnsentStats();
+    ASSERT_EQ(unsent.size(), 1u) << "the two rows without a viewed item went with the upload";
+    EXPECT_EQ(unsent[0].ProjectId, 99);
+
+    log.Clear();
+    Push();
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "can not get any project"));
+    EXPECT_FALSE(sim->Instance->QuitRequested());
+    EXPECT_EQ(SavestatRequests(), 1);
+    EXPECT_EQ(Unsent(), 1u);
+}
+
+TEST_F(StatPusherTest, RowsWrittenWhileTheUploadIsOnItsWayGoWithTheNextOne) {
+    Begin();
+    int first = View("POI", 5);
+    int open = db->StartStat("POI", 6, 1, 4, 0, 0, 0); // a viewing still open when sent
+    // The server stores the upload at once and answers late.
+    server.AddFault(R"({"path":"/api/savestat","kind":"delay","ms":400,"times":1})");
+    StatPusher().Run(host->Steps());
+    ASSERT_TRUE(RunUntil([this] { return Uploads().size() == 1; }));
+    int later = View("CATEGORY", 3);
+    db->EndStat(open);
+    ASSERT_TRUE(RunUntil([this] { return host->Steps().RunningCount() == 0; }));
+
+    auto unsent = db->GetUnsentStats();
+    ASSERT_EQ(unsent.size(), 1u);
+    EXPECT_EQ(unsent[0].Id, later);
+    EXPECT_EQ(db->GetStat(first).Uploaded, 1);
+    EXPECT_NE(db->GetStat(open).End, 0) << "marking keeps the end written meanwhile";
+
+    Push();
     EXPECT_EQ(Unsent(), 0u);
+    auto uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 2u);
+    ASSERT_EQ(uploads[0]["lines"].size(), 2u);
+    ASSERT_EQ(uploads[1]["lines"].size(), 1u) << "each row is sent exactly once";
+    EXPECT_EQ(uploads[1]["lines"][0][0], "CATEGORY");
 }
