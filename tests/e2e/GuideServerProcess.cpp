@@ -118,7 +118,7 @@ fs::path GuideServerProcess::AddRawFile(const std::string& project, int version,
     return dir / name;
 }
 
-void GuideServerProcess::Start(bool accessLog) {
+void GuideServerProcess::Start(bool accessLog, const std::vector<std::string>& options) {
     fs::path portFile = root_.Path() / "port";
     std::vector<std::string> args = {Program().string(),    "serve",           "--root",
                                      root_.Path().string(), "--port",          "0",
@@ -126,6 +126,7 @@ void GuideServerProcess::Start(bool accessLog) {
     if (!accessLog) {
         args.push_back("--quiet");
     }
+    args.insert(args.end(), options.begin(), options.end());
     const std::string logFile = AccessLog().string();
     std::vector<char*> argv;
     for (const auto& a : args) {

@@ -28,7 +28,8 @@ public:
                                      const std::string& bytes);
 
     // With the access log on, the server's standard error goes to the file AccessLog().
-    void Start(bool accessLog = false);
+    // Extra options (limits, deadlines) follow the usual ones.
+    void Start(bool accessLog = false, const std::vector<std::string>& options = {});
     std::filesystem::path AccessLog() const { return root_.Path() / "access.log"; }
     void Stop();
     std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }

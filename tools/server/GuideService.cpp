@@ -5,6 +5,7 @@
 #include "platform/core/Failure.h"
 #include "platform/core/Log.h"
 #include "platform/net/FormEncoding.h"
+#include "tools/server/StatForm.h"
 
 #include <charconv>
 #include <nlohmann/json.hpp>
@@ -61,7 +62,11 @@ HttpResponse Unauthorized() {
 
 GuideService::GuideService(const Config& config)
     : config_(config), content_(config.ProjectsDir), users_(UserFile::Load(config.UsersFile)),
-      stats_(config.StatsFile) {}
+      stats_(OpenSqliteStatStore(config.StatsFile)) {}
+
+std::uint64_t GuideService::BodyLimit(const HttpRequest& head) const {
+    return head.Path == "/api/savestat" ? config_.MaxStatBytes : MaxFormBytes;
+}
 
 std::optional<UserFile::Account> GuideService::Authorize(const HttpRequest& request) const {
     return users_.Authorize(request.Header("LoginToken"));
@@ -113,18 +118,8 @@ HttpResponse GuideService::Route(const HttpRequest& request, std::string& user) 
         }
         user = account->User;
         if (path == "/api/savestat") {
-            auto s = Field(request, "s");
-            auto d = Field(request, "d");
-            if (!s || !d || d->empty()) {
-                return HttpResponse::Text(400, "The form needs the fields s and d\n");
-            }
-            int badLine = 0;
-            auto lines = StatStore::ParseLines(*s, badLine);
-            if (!lines) {
-                return HttpResponse::Text(400, "Malformed statistics line " + std::to_string(badLine) + "\n");
-            }
-            stats_.Save({account->User, account->Project, *d, std::move(*lines)});
-            return HttpResponse::Text(200, "OK");
+            auto result = StoreStatForm(request.Body, account->User, account->Project, *stats_);
+            return result.Stored ? HttpResponse::Text(200, "OK") : HttpResponse::Text(400, result.Refusal);
         }
         auto version = VersionField(request);
         if (!version) {
@@ -200,7 +195,7 @@ HttpResponse GuideService::Control(const HttpRequest& request) {
     }
     if (path == "/control/stats" && request.Method == "GET") {
         nlohmann::json uploads = nlohmann::json::array();
-        for (const auto& upload : stats_.All()) {
+        for (const auto& upload : stats_->All()) {
             nlohmann::json lines = nlohmann::json::array();
             for (const auto& l : upload.Lines) {
                 lines.push_back({l.Module, l.ViewedId, l.Start, l.End, l.ViewTime, l.QR, l.Number, l.Beacon,

@@ -3,10 +3,13 @@
 #include "tools/server/ContentStore.h"
 #include "tools/server/FaultPlan.h"
 #include "tools/server/HttpMessage.h"
+#include "tools/server/HttpServer.h"
 #include "tools/server/StatStore.h"
 #include "tools/server/UserFile.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,17 +18,23 @@ namespace guide::server {
 
 // The content server's interface: version check, encoded update list, archives,
 // statistics upload, and (for tests) the fault control endpoints. See docs/server.md.
-class GuideService {
+class GuideService : public HttpHandler {
 public:
+    static constexpr std::uint64_t DefaultMaxStatBytes = 8u << 20;
+    // Every other request carries a short form or none.
+    static constexpr std::uint64_t MaxFormBytes = 64u << 10;
+
     struct Config {
         std::filesystem::path ProjectsDir;
         std::filesystem::path UsersFile;
         std::filesystem::path StatsFile;
+        std::uint64_t MaxStatBytes = DefaultMaxStatBytes;
         bool FaultsEnabled = false;
     };
 
     explicit GuideService(const Config& config);
-    HttpResponse Handle(const HttpRequest& request);
+    std::uint64_t BodyLimit(const HttpRequest& head) const override;
+    HttpResponse Handle(const HttpRequest& request) override;
 
 private:
     struct LogEntry {
@@ -43,7 +52,7 @@ private:
     Config config_;
     ContentStore content_;
     UserFile users_;
-    StatStore stats_;
+    std::unique_ptr<StatStore> stats_;
     FaultPlan faults_;
     std::mutex logLock_;
     std::vector<LogEntry> log_;

@@ -3,135 +3,65 @@
 #include "platform/core/Failure.h"
 #include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
-#include "platform/core/TextHelpers.h"
-#include "platform/net/FormEncoding.h"
+#include "tools/server/LogText.h"
+#include "tools/server/WorkerPool.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/sendfile.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <optional>
-#include <thread>
 
 namespace guide::server {
 
 namespace {
 
-constexpr std::size_t MaxHeadBytes = 64 * 1024;
-constexpr int IdleMilliseconds = 30000;
+using Clock = HttpConnection::Clock;
 
-bool SendAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
+constexpr std::uint64_t ListenId = 1;
+constexpr std::uint64_t StopId = 2;
+constexpr std::uint64_t WakeId = 3;
+// Connections refused with 503 stay a moment to be told so; beyond this many they are closed at once.
+constexpr int MaxRefusing = 64;
+constexpr int AcceptsPerEvent = 64;
 
-bool SendAll(int fd, const std::string& text) {
-    return SendAll(fd, text.data(), text.size());
-}
-
-// Unlike form text, a "+" in a path stays a plus.
-std::optional<std::string> PercentDecodePath(std::string_view raw) {
-    std::string out;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '%') {
-            out += raw[i];
-            continue;
+std::string AddressText(const sockaddr_storage& address) {
+    char text[INET6_ADDRSTRLEN] = "";
+    if (address.ss_family == AF_INET) {
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text, sizeof(text));
+    } else if (address.ss_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address).sin6_addr;
+        if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+            inet_ntop(AF_INET, &v6.s6_addr[12], text, sizeof(text));
+        } else {
+            inet_ntop(AF_INET6, &v6, text, sizeof(text));
         }
-        if (i + 2 >= raw.size()) {
-            return std::nullopt;
-        }
-        auto byte = platform::FormUnescape(raw.substr(i, 3));
-        if (!byte) {
-            return std::nullopt;
-        }
-        out += *byte;
-        i += 2;
     }
-    return out;
-}
-
-// A parsed head, or a status to refuse it with.
-struct Head {
-    HttpRequest Request;
-    int RefuseWith = 0;
-    std::string Version;
-};
-
-Head ParseHead(std::string_view text) {
-    Head head;
-    size_t lineEnd = text.find("\r\n");
-    std::string_view requestLine = text.substr(0, lineEnd);
-    size_t sp1 = requestLine.find(' ');
-    size_t sp2 = sp1 == std::string_view::npos ? sp1 : requestLine.find(' ', sp1 + 1);
-    if (sp2 == std::string_view::npos || requestLine.find(' ', sp2 + 1) != std::string_view::npos) {
-        head.RefuseWith = 400;
-        return head;
-    }
-    head.Request.Method = std::string(requestLine.substr(0, sp1));
-    head.Request.Target = std::string(requestLine.substr(sp1 + 1, sp2 - sp1 - 1));
-    head.Version = std::string(requestLine.substr(sp2 + 1));
-    if (head.Version != "HTTP/1.1" && head.Version != "HTTP/1.0") {
-        head.RefuseWith = 400;
-        return head;
-    }
-    if (head.Request.Target.empty() || head.Request.Target[0] != '/') {
-        head.RefuseWith = 400;
-        return head;
-    }
-    size_t pos = lineEnd + 2;
-    while (pos < text.size()) {
-        size_t end = text.find("\r\n", pos);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 2;
-        if (line.empty()) {
-            continue;
-        }
-        size_t colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0) {
-            head.RefuseWith = 400;
-            return head;
-        }
-        head.Request.Headers.emplace_back(std::string(line.substr(0, colon)),
-                                          platform::Trim(line.substr(colon + 1)));
-    }
-    std::string_view target = head.Request.Target;
-    size_t question = target.find('?');
-    auto path = PercentDecodePath(target.substr(0, question));
-    if (!path || path->find('\0') != std::string::npos) {
-        head.RefuseWith = 400;
-        return head;
-    }
-    head.Request.Path = std::move(*path);
-    head.Request.Query = question == std::string_view::npos ? "" : std::string(target.substr(question + 1));
-    return head;
+    return text;
 }
 
 } // namespace
 
-HttpServer::HttpServer(Options options, Handler handler)
-    : options_(std::move(options)), handler_(std::move(handler)) {
+HttpServer::HttpServer(Options options, HttpHandler& handler)
+    : options_(std::move(options)), handler_(handler) {
+    if (options_.Port < 0 || options_.Port > 65535) {
+        throw platform::Failure("The port " + std::to_string(options_.Port) + " is outside 0-65535");
+    }
+    limits_.RequestTimeout = options_.RequestTimeout;
+    limits_.IdleTimeout = options_.IdleTimeout;
+    limits_.BodyLimit = [this](const HttpRequest& head) { return handler_.BodyLimit(head); };
+    limits_.Logged = [this](std::string_view method, std::string_view path, int status) {
+        Log(method, path, status);
+    };
+
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -142,11 +72,11 @@ HttpServer::HttpServer(Options options, Handler handler)
         throw platform::Failure("Cannot use the bind address " + options_.BindAddress +
                                 " (give a numeric address)");
     }
-    listenFd_ = socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    listenFd_ = socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     int yes = 1;
     setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     bool bound = listenFd_ >= 0 && bind(listenFd_, found->ai_addr, found->ai_addrlen) == 0 &&
-                 listen(listenFd_, 64) == 0;
+                 listen(listenFd_, 128) == 0;
     freeaddrinfo(found);
     if (!bound) {
         std::string why = std::strerror(errno);
@@ -160,17 +90,30 @@ HttpServer::HttpServer(Options options, Handler handler)
     getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
     port_ = address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port)
                                           : ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
-    if (pipe2(stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    epollFd_ = epoll_create1(EPOLL_CLOEXEC);
+    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (epollFd_ < 0 || wakeFd_ < 0 || pipe2(stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
         close(listenFd_);
-        throw platform::Failure("Cannot make the server's stop pipe");
+        throw platform::Failure("Cannot set up the server's event loop");
     }
+    auto watch = [this](int fd, std::uint64_t id) {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.u64 = id;
+        epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &event);
+    };
+    watch(listenFd_, ListenId);
+    watch(stopPipe_[0], StopId);
+    watch(wakeFd_, WakeId);
 }
 
 HttpServer::~HttpServer() {
-    Stop();
+    clients_.clear();
     close(listenFd_);
     close(stopPipe_[0]);
     close(stopPipe_[1]);
+    close(wakeFd_);
+    close(epollFd_);
 }
 
 void HttpServer::Stop() {
@@ -178,247 +121,204 @@ void HttpServer::Stop() {
     [[maybe_unused]] ssize_t n = write(stopPipe_[1], &byte, 1);
 }
 
-bool HttpServer::WaitOrStop(std::chrono::milliseconds duration) {
-    std::unique_lock guard(lock_);
-    return changed_.wait_for(guard, duration, [this] { return stopping_.load(); });
+void HttpServer::Log(std::string_view method, std::string_view path, int status) const {
+    if (options_.AccessLog) {
+        platform::Log::Info("guide-server: " + LogText(method) + " " + LogText(path) + " -> " +
+                            std::to_string(status));
+    }
 }
 
 void HttpServer::Run() {
-    pollfd fds[2] = {{listenFd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-    while (true) {
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
+    WorkerPool pool(options_.Workers);
+    pool_ = &pool;
+    std::vector<epoll_event> events(256);
+    bool stopping = false;
+    while (!stopping) {
+        Clock::time_point now = Clock::now();
+        Clock::time_point next = Clock::time_point::max();
+        for (auto& [id, client] : clients_) {
+            next = std::min(next, client.Connection->NextDeadline());
+        }
+        if (acceptPaused_) {
+            next = std::min(next, acceptAgain_);
+        }
+        int timeout = -1;
+        if (next != Clock::time_point::max()) {
+            auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+            timeout = static_cast<int>(std::clamp<long long>(wait, 0, 60000));
+        }
+        int count = epoll_wait(epollFd_, events.data(), static_cast<int>(events.size()), timeout);
+        if (count < 0 && errno != EINTR) {
+            platform::Log::Error(std::string("guide-server: the event loop failed: ") + std::strerror(errno));
+            break;
+        }
+        now = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            std::uint64_t id = events[i].data.u64;
+            std::uint32_t what = events[i].events;
+            if (id == StopId) {
+                stopping = true;
+            } else if (id == ListenId) {
+                Accept(now);
+            } else if (id == WakeId) {
+                std::uint64_t ignored;
+                [[maybe_unused]] ssize_t n = read(wakeFd_, &ignored, sizeof(ignored));
+                TakeHandled(now);
+            } else if (auto it = clients_.find(id); it != clients_.end()) {
+                HttpConnection& connection = *it->second.Connection;
+                if ((what & (EPOLLIN | EPOLLHUP | EPOLLERR)) && (connection.Interest() & EPOLLIN)) {
+                    connection.OnReadable(now);
+                } else if (what & EPOLLOUT) {
+                    connection.OnWritable(now);
+                } else if (what & (EPOLLHUP | EPOLLERR)) {
+                    connection.OnError();
+                }
+                Update(id, it->second);
             }
-            break;
         }
-        if (fds[1].revents) {
-            break;
+        if (acceptPaused_ && now >= acceptAgain_) {
+            acceptPaused_ = false;
+            epoll_event event{};
+            event.events = EPOLLIN;
+            event.data.u64 = ListenId;
+            epoll_ctl(epollFd_, EPOLL_CTL_MOD, listenFd_, &event);
         }
-        if (!(fds[0].revents & POLLIN)) {
-            continue;
+        std::vector<std::uint64_t> due;
+        for (auto& [id, client] : clients_) {
+            if (client.Connection->NextDeadline() <= now) {
+                due.push_back(id);
+            }
         }
-        int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        for (std::uint64_t id : due) {
+            auto it = clients_.find(id);
+            it->second.Connection->OnTimer(now);
+            Update(id, it->second);
+        }
+    }
+    // Requests being handled end first; their answers are not sent.
+    pool_ = nullptr;
+    clients_.clear();
+    perAddress_.clear();
+}
+
+void HttpServer::Accept(Clock::time_point now) {
+    for (int i = 0; i < AcceptsPerEvent; ++i) {
+        sockaddr_storage address{};
+        socklen_t length = sizeof(address);
+        int fd =
+            accept4(listenFd_, reinterpret_cast<sockaddr*>(&address), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
-            continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // Out of descriptors: stop accepting a moment rather than spin on the waiting one.
+                acceptPaused_ = true;
+                acceptAgain_ = now + std::chrono::milliseconds(100);
+                epoll_event event{};
+                event.data.u64 = ListenId;
+                epoll_ctl(epollFd_, EPOLL_CTL_MOD, listenFd_, &event);
+            }
+            return;
         }
-        std::unique_lock guard(lock_);
-        if (static_cast<int>(connections_.size()) >= options_.MaxConnections) {
-            guard.unlock();
-            SendAll(fd, "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        int yes = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+        std::string peer = AddressText(address);
+        int open = static_cast<int>(clients_.size()) - refusing_;
+        bool full = open >= options_.MaxConnections || perAddress_[peer] >= options_.MaxConnectionsPerAddress;
+        if (perAddress_[peer] == 0) {
+            perAddress_.erase(peer);
+        }
+        if (full && refusing_ >= MaxRefusing) {
             close(fd);
             continue;
         }
-        connections_.insert(fd);
-        std::thread([this, fd] {
-            Serve(fd);
-            std::lock_guard done(lock_);
-            connections_.erase(fd);
-            close(fd);
-            changed_.notify_all();
-        }).detach();
-    }
-    std::unique_lock guard(lock_);
-    stopping_ = true;
-    for (int fd : connections_) {
-        shutdown(fd, SHUT_RDWR);
-    }
-    changed_.notify_all();
-    changed_.wait(guard, [this] { return connections_.empty(); });
-}
-
-void HttpServer::Hold(int fd) {
-    // Reads and drops whatever comes until the client closes or the server stops.
-    char buffer[4096];
-    for (int waited = 0; waited < 600000 && !stopping_; waited += 100) {
-        pollfd p{fd, POLLIN, 0};
-        int ready = poll(&p, 1, 100);
-        if (ready > 0) {
-            ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
-            if (n <= 0) {
-                return;
-            }
+        std::uint64_t id = nextId_++;
+        Client client{std::make_unique<HttpConnection>(fd, limits_, now), full ? "" : peer};
+        if (full) {
+            ++refusing_;
+            client.Connection->Refuse(503, now);
+        } else {
+            ++perAddress_[peer];
         }
+        auto [it, added] = clients_.emplace(id, std::move(client));
+        epoll_event event{};
+        event.data.u64 = id;
+        epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &event);
+        registered_[id] = 0;
+        Update(id, it->second);
     }
 }
 
-void HttpServer::Serve(int fd) {
-    int yes = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
-    std::string buffer;
-    char chunk[65536];
-    auto readMore = [&]() {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, IdleMilliseconds) <= 0 || stopping_) {
-            return false;
-        }
-        ssize_t n = recv(fd, chunk, sizeof(chunk), 0);
-        if (n <= 0) {
-            return false;
-        }
-        buffer.append(chunk, static_cast<size_t>(n));
-        return true;
-    };
-    auto refuse = [&](int status) {
-        std::string body = std::string(ReasonPhrase(status)) + "\n";
-        SendAll(fd, "HTTP/1.1 " + std::to_string(status) + " " + ReasonPhrase(status) +
-                        "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
-                        "\r\nConnection: close\r\n\r\n" + body);
-    };
-    while (!stopping_) {
-        size_t headEnd;
-        while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
-            if (buffer.size() > MaxHeadBytes) {
-                refuse(431);
-                return;
-            }
-            if (!readMore()) {
-                return;
-            }
-        }
-        Head head = ParseHead(std::string_view(buffer).substr(0, headEnd + 2));
-        buffer.erase(0, headEnd + 4);
-        if (head.RefuseWith) {
-            refuse(head.RefuseWith);
-            return;
-        }
-        HttpRequest& request = head.Request;
-        if (!request.Header("Transfer-Encoding").empty()) {
-            refuse(501);
-            return;
-        }
-        std::size_t length = 0;
-        std::string lengthText = request.Header("Content-Length");
-        if (!lengthText.empty()) {
-            char* end = nullptr;
-            errno = 0;
-            unsigned long long value = std::strtoull(lengthText.c_str(), &end, 10);
-            if (errno != 0 || *end != '\0' || lengthText[0] == '-') {
-                refuse(400);
-                return;
-            }
-            if (value > options_.MaxBodyBytes) {
-                refuse(413);
-                return;
-            }
-            length = static_cast<std::size_t>(value);
-        }
-        if (length > buffer.size() && request.Header("Expect") == "100-continue") {
-            SendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
-        }
-        while (buffer.size() < length) {
-            if (!readMore()) {
-                return;
-            }
-        }
-        request.Body = buffer.substr(0, length);
-        buffer.erase(0, length);
+void HttpServer::Update(std::uint64_t id, Client& client) {
+    HttpConnection& connection = *client.Connection;
+    if (connection.GetState() == HttpConnection::State::Handling) {
+        Dispatch(id, client);
+    }
+    if (connection.GetState() == HttpConnection::State::Done) {
+        Drop(id);
+        return;
+    }
+    std::uint32_t wanted = connection.Interest();
+    if (registered_[id] != wanted) {
+        epoll_event event{};
+        event.events = wanted;
+        event.data.u64 = id;
+        epoll_ctl(epollFd_, EPOLL_CTL_MOD, connection.Fd(), &event);
+        registered_[id] = wanted;
+    }
+}
 
+void HttpServer::Dispatch(std::uint64_t id, Client& client) {
+    std::optional<HttpRequest> request = client.Connection->TakeRequest();
+    if (!request || !pool_) {
+        return;
+    }
+    bool keepAlive = client.Connection->KeepAliveWanted();
+    pool_->Post([this, id, keepAlive, request = std::move(*request)]() mutable {
         HttpResponse response;
         try {
-            response = handler_(request);
+            response = handler_.Handle(request);
         } catch (const std::exception& e) {
             platform::Log::Error(platform::FailureText("guide-server: request failed: ", e));
             response = HttpResponse::Text(500, "Internal Server Error\n");
         }
-        std::string connection = request.Header("Connection");
-        bool keepAlive = head.Version == "HTTP/1.1" ? connection != "close" : connection == "keep-alive";
-        bool intact = Deliver(fd, request, response, keepAlive);
-        if (options_.AccessLog) {
-            platform::Log::Info("guide-server: " + request.Method + " " + request.Path + " -> " +
-                                std::to_string(response.Status));
+        HttpAnswer answer = HttpAnswer::For(request, std::move(response), keepAlive);
+        {
+            std::lock_guard guard(handledLock_);
+            handled_.push_back({id, std::move(answer)});
         }
-        if (!intact || !keepAlive) {
-            return;
+        std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = write(wakeFd_, &one, sizeof(one));
+    });
+}
+
+void HttpServer::TakeHandled(Clock::time_point now) {
+    std::vector<Handled> done;
+    {
+        std::lock_guard guard(handledLock_);
+        done.swap(handled_);
+    }
+    for (auto& item : done) {
+        auto it = clients_.find(item.Id);
+        if (it == clients_.end()) {
+            continue; // the client went away meanwhile
         }
+        it->second.Connection->Answer(std::move(item.Answer), now);
+        Update(item.Id, it->second);
     }
 }
 
-bool HttpServer::Deliver(int fd, const HttpRequest& request, const HttpResponse& response, bool keepAlive) {
-    switch (response.How) {
-    case Delivery::NoAnswer:
-        Hold(fd);
-        return false;
-    case Delivery::Garbage: {
-        static const char garbage[] = "\x16\x03\x01\x00\xff garbage, not an HTTP answer \x00\x7f\x80\r\n\r\n";
-        SendAll(fd, garbage, sizeof(garbage) - 1);
-        return false;
+void HttpServer::Drop(std::uint64_t id) {
+    auto it = clients_.find(id);
+    if (it == clients_.end()) {
+        return;
     }
-    case Delivery::Delay:
-        if (WaitOrStop(response.DelayMs)) {
-            return false;
-        }
-        break;
-    default:
-        break;
+    epoll_ctl(epollFd_, EPOLL_CTL_DEL, it->second.Connection->Fd(), nullptr);
+    if (it->second.Address.empty()) {
+        --refusing_;
+    } else if (--perAddress_[it->second.Address] <= 0) {
+        perAddress_.erase(it->second.Address);
     }
-
-    int fileFd = -1;
-    std::uint64_t size = response.Body.size();
-    if (!response.File.empty()) {
-        fileFd = open(response.File.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat info {};
-        if (fileFd < 0 || fstat(fileFd, &info) != 0) {
-            if (fileFd >= 0) {
-                close(fileFd);
-            }
-            std::string body = "Not Found\n";
-            return SendAll(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: " + std::to_string(body.size()) +
-                                   "\r\n\r\n" + body);
-        }
-        size = static_cast<std::uint64_t>(info.st_size);
-    }
-    struct FileCloser {
-        int Fd;
-        ~FileCloser() {
-            if (Fd >= 0) {
-                close(Fd);
-            }
-        }
-    } closer{fileFd};
-
-    std::uint64_t announced = response.How == Delivery::BadLength ? size * 2 + 1024 : size;
-    std::uint64_t toSend = response.How == Delivery::DropMidBody ? size / 2 : size;
-    bool closeAfter =
-        !keepAlive || response.How == Delivery::BadLength || response.How == Delivery::DropMidBody;
-    std::string head = "HTTP/1.1 " + std::to_string(response.Status) + " " + ReasonPhrase(response.Status) +
-                       "\r\nContent-Type: " + response.ContentType +
-                       "\r\nContent-Length: " + std::to_string(announced) +
-                       "\r\nConnection: " + (closeAfter ? "close" : "keep-alive") + "\r\n\r\n";
-    if (!SendAll(fd, head)) {
-        return false;
-    }
-    if (request.Method == "HEAD") {
-        return !closeAfter;
-    }
-    std::uint64_t piece =
-        response.How == Delivery::Trickle && response.TrickleBytes > 0 ? response.TrickleBytes : toSend;
-    std::uint64_t sent = 0;
-    off_t offset = 0;
-    while (sent < toSend) {
-        if (sent > 0 && response.How == Delivery::Trickle && WaitOrStop(response.DelayMs)) {
-            return false;
-        }
-        std::uint64_t count = std::min(piece, toSend - sent);
-        if (fileFd >= 0) {
-            std::uint64_t done = 0;
-            while (done < count) {
-                ssize_t n = sendfile(fd, fileFd, &offset,
-                                     static_cast<size_t>(std::min<std::uint64_t>(count - done, 1u << 30)));
-                if (n < 0 && errno == EINTR) {
-                    continue;
-                }
-                if (n <= 0) {
-                    return false;
-                }
-                done += static_cast<std::uint64_t>(n);
-            }
-        } else if (!SendAll(fd, response.Body.data() + sent, static_cast<size_t>(count))) {
-            return false;
-        }
-        sent += count;
-    }
-    return !closeAfter;
+    registered_.erase(id);
+    clients_.erase(it);
 }
 
 } // namespace guide::server

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "platform/storage/SqliteDatabase.h"
-
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace guide::server {
 
-// The uploaded statistics, in the server's own SQLite file: one "Uploads" row per accepted
-// request (account, project, device marker) and one "StatLines" row per line of it.
+// Where uploaded statistics are kept: one upload per accepted request (account, project, device
+// marker) with its lines. An upload is written through a Writer and stored whole at Commit, or
+// not at all.
 class StatStore {
 public:
     struct Line {
@@ -27,18 +27,24 @@ public:
         std::vector<Line> Lines;
     };
 
-    explicit StatStore(const std::filesystem::path& file);
+    class Writer {
+    public:
+        virtual ~Writer() = default; // without Commit: nothing is stored
+        virtual void Add(const Line& line) = 0;
+        virtual void Commit() = 0;
+    };
 
-    // Reads "Module,ViewedId,Start,End,ViewTime,QR,Number,Beacon,ProjectId,ProjectVersionCode" lines
-    // joined by "|"; empty with the number of the first bad line in `badLine`.
-    static std::optional<std::vector<Line>> ParseLines(const std::string& s, int& badLine);
-    // Stores the upload in one transaction.
-    void Save(const Upload& upload);
-    std::vector<Upload> All();
+    virtual ~StatStore() = default;
+    // Other uploads wait while a writer lives.
+    virtual std::unique_ptr<Writer> Begin(const std::string& user, const std::string& project,
+                                          const std::string& device) = 0;
+    virtual std::vector<Upload> All() = 0;
 
-private:
-    std::mutex lock_;
-    platform::SqliteDatabase db_;
+    // "Module,ViewedId,Start,End,ViewTime,QR,Number,Beacon,ProjectId,ProjectVersionCode", or none.
+    static std::optional<Line> ParseLine(std::string_view text);
 };
+
+// The statistics in the server's own SQLite file: tables "Uploads" and "StatLines".
+std::unique_ptr<StatStore> OpenSqliteStatStore(const std::filesystem::path& file);
 
 } // namespace guide::server

@@ -8,9 +8,13 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace guide::server {
@@ -122,6 +126,33 @@ std::vector<UserFile::Account> ReadAccounts(const fs::path& file, bool mustExist
     return accounts;
 }
 
+// Writes a file that only its owner may read, from the first byte on: a temporary file made with
+// mode 0600 beside it, synced and renamed into place; on failure it is removed and the old file stays.
+void WritePrivately(const fs::path& file, const std::string& text) {
+    std::string temporary = file.string() + ".XXXXXX";
+    int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        throw platform::Failure("Cannot write beside " + file.string() + ": " + std::strerror(errno));
+    }
+    bool ok = fchmod(fd, 0600) == 0;
+    for (size_t done = 0; ok && done < text.size();) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = n > 0;
+        done += ok ? static_cast<size_t>(n) : 0;
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temporary.c_str(), file.c_str()) == 0;
+    if (!ok) {
+        std::string why = std::strerror(errno);
+        unlink(temporary.c_str());
+        throw platform::Failure("Cannot write " + file.string() + ": " + why);
+    }
+}
+
 } // namespace
 
 std::string UserFile::HashPassword(const std::string& password) {
@@ -165,21 +196,11 @@ void UserFile::Put(const fs::path& file, const std::string& user, const std::str
     auto accounts = ReadAccounts(file, false);
     std::erase_if(accounts, [&](const Account& a) { return a.User == user; });
     accounts.push_back({user, project, HashPassword(password)});
-    fs::path temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << "# guide-server accounts: user project password-hash\n";
-        for (const auto& a : accounts) {
-            out << a.User << ' ' << a.Project << ' ' << a.PasswordHash << '\n';
-        }
-        out.flush();
-        if (!out) {
-            throw platform::Failure("Cannot write " + temporary.string());
-        }
+    std::string text = "# guide-server accounts: user project password-hash\n";
+    for (const auto& a : accounts) {
+        text += a.User + ' ' + a.Project + ' ' + a.PasswordHash + '\n';
     }
-    chmod(temporary.c_str(), 0600);
-    fs::rename(temporary, file);
+    WritePrivately(file, text);
 }
 
 std::optional<UserFile::Account> UserFile::Authorize(const std::string& loginToken) const {

@@ -6,11 +6,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 
 namespace {
+
+constexpr int ExitUsage = 2;
 
 guide::server::HttpServer* running = nullptr;
 
@@ -31,34 +35,44 @@ void WritePortFile(const std::filesystem::path& file, int port) {
     std::filesystem::rename(temporary, file);
 }
 
-int Serve(const std::filesystem::path& root, std::string bind, int port, std::filesystem::path users,
-          std::filesystem::path stats, const std::filesystem::path& portFile, bool faults, bool quiet) {
+struct ServeOptions {
+    std::filesystem::path Root, Users, Stats, PortFile;
+    guide::server::HttpServer::Options Http;
+    std::uint64_t MaxStatBytes = guide::server::GuideService::DefaultMaxStatBytes;
+    bool Faults = false;
+    bool Quiet = false;
+};
+
+int Serve(ServeOptions options) {
     using namespace guide::server;
     GuideService::Config config;
-    config.ProjectsDir = root / "projects";
-    config.UsersFile = users.empty() ? root / "users" : users;
-    config.StatsFile = stats.empty() ? root / "stats.db" : stats;
-    config.FaultsEnabled = faults;
+    config.ProjectsDir = options.Root / "projects";
+    config.UsersFile = options.Users.empty() ? options.Root / "users" : options.Users;
+    config.StatsFile = options.Stats.empty() ? options.Root / "stats.db" : options.Stats;
+    config.MaxStatBytes = options.MaxStatBytes;
+    config.FaultsEnabled = options.Faults;
     GuideService service(config);
 
-    HttpServer::Options options;
-    options.BindAddress = std::move(bind);
-    options.Port = port;
-    options.AccessLog = !quiet;
-    HttpServer server(options, [&service](const HttpRequest& request) { return service.Handle(request); });
+    options.Http.AccessLog = !options.Quiet;
+    HttpServer server(options.Http, service);
     running = &server;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGPIPE, SIG_IGN);
-    if (!portFile.empty()) {
-        WritePortFile(portFile, server.Port());
+    if (!options.PortFile.empty()) {
+        WritePortFile(options.PortFile, server.Port());
     }
-    std::cout << "guide-server: listening on " << options.BindAddress << ":" << server.Port()
-              << (faults ? " (fault injection on)" : "") << std::endl;
+    std::cout << "guide-server: listening on " << options.Http.BindAddress << ":" << server.Port()
+              << (options.Faults ? " (fault injection on)" : "") << std::endl;
     server.Run();
     running = nullptr;
     std::cout << "guide-server: stopped" << std::endl;
     return 0;
+}
+
+// Seconds as given on the command line, to milliseconds.
+std::chrono::milliseconds Milliseconds(double seconds) {
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000 + 0.5));
 }
 
 } // namespace
@@ -68,19 +82,39 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
 
     auto* serve = app.add_subcommand("serve", "Serve the content versions below --root");
-    std::filesystem::path root, users, stats, portFile;
-    std::string bind = "127.0.0.1";
-    int port = 8080;
-    bool faults = false;
-    bool quiet = false;
-    serve->add_option("--root", root, "Server directory (projects/, users, stats.db)")->required();
-    serve->add_option("--bind", bind, "Numeric address to listen on")->capture_default_str();
-    serve->add_option("--port", port, "Port to listen on; 0 picks a free one")->capture_default_str();
-    serve->add_option("--users", users, "Accounts file (default: ROOT/users)");
-    serve->add_option("--stats", stats, "Statistics database (default: ROOT/stats.db)");
-    serve->add_option("--port-file", portFile, "Write the port here once listening");
-    serve->add_flag("--enable-faults", faults, "Accept fault injection (tests only)");
-    serve->add_flag("--quiet", quiet, "No access log");
+    ServeOptions serveOptions;
+    auto& http = serveOptions.Http;
+    double requestTimeout = 10, idleTimeout = 30;
+    serve->add_option("--root", serveOptions.Root, "Server directory (projects/, users, stats.db)")
+        ->required();
+    serve->add_option("--bind", http.BindAddress, "Numeric address to listen on")->capture_default_str();
+    serve->add_option("--port", http.Port, "Port to listen on; 0 picks a free one")
+        ->check(CLI::Range(0, 65535))
+        ->capture_default_str();
+    serve->add_option("--users", serveOptions.Users, "Accounts file (default: ROOT/users)");
+    serve->add_option("--stats", serveOptions.Stats, "Statistics database (default: ROOT/stats.db)");
+    serve->add_option("--port-file", serveOptions.PortFile, "Write the port here once listening");
+    serve->add_option("--request-timeout", requestTimeout, "Seconds within which a request must arrive whole")
+        ->check(CLI::Range(0.01, 3600.0))
+        ->capture_default_str();
+    serve
+        ->add_option("--idle-timeout", idleTimeout,
+                     "Seconds a kept-alive connection may wait for its next request, or an answer stall")
+        ->check(CLI::Range(0.01, 3600.0))
+        ->capture_default_str();
+    serve->add_option("--max-connections", http.MaxConnections, "Open connections in all")
+        ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
+    serve
+        ->add_option("--max-connections-per-address", http.MaxConnectionsPerAddress,
+                     "Open connections from one client address")
+        ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
+    serve->add_option("--max-stat-bytes", serveOptions.MaxStatBytes, "Largest statistics upload body")
+        ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 40))
+        ->capture_default_str();
+    serve->add_flag("--enable-faults", serveOptions.Faults, "Accept fault injection (tests only)");
+    serve->add_flag("--quiet", serveOptions.Quiet, "No access log");
 
     auto* addUser =
         app.add_subcommand("add-user", "Add or replace an account; the password is read from standard input");
@@ -90,10 +124,19 @@ int main(int argc, char** argv) {
     addUser->add_option("--user", user, "User name")->required();
     addUser->add_option("--project", project, "Project directory name below projects/")->required();
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return ExitUsage;
+    }
+    http.RequestTimeout = Milliseconds(requestTimeout);
+    http.IdleTimeout = Milliseconds(idleTimeout);
     try {
         if (*serve) {
-            return Serve(root, bind, port, users, stats, portFile, faults, quiet);
+            return Serve(std::move(serveOptions));
         }
         std::string password;
         std::getline(std::cin, password);

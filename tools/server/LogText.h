@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace guide::server {
+
+// Text from a request made safe for a log line: control characters (C0, DEL and, in UTF-8, C1)
+// and the backslash are written as "\xHH", so a request can never start a line of its own.
+std::string LogText(std::string_view text);
+
+} // namespace guide::server
