@@ -133,6 +133,9 @@ void HttpConnection::Advance(Clock::time_point now) {
             Refuse(413, now);
             return;
         }
+        // The body's room at once, so that it is not copied as it grows (pages are used only as
+        // it arrives).
+        in_.reserve(headBytes_ + static_cast<std::size_t>(head_->BodyLength));
         if (head_->ExpectsContinue && in_.size() - headBytes_ < head_->BodyLength) {
             const std::string& line = HttpAnswer::ContinueLine();
             if (send(fd_, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
