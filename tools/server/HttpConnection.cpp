@@ -61,6 +61,9 @@ HttpConnection::Clock::time_point HttpConnection::NextDeadline() const {
 }
 
 void HttpConnection::OnReadable(Clock::time_point now) {
+    if (state_ != State::Reading && state_ != State::Holding && state_ != State::Lingering) {
+        return;
+    }
     char chunk[ReadChunk];
     std::size_t total = 0;
     while (total < ReadPerEvent) {
