@@ -1,6 +1,7 @@
 #include "tools/server/RequestHead.h"
 
 #include "platform/core/Hex.h"
+#include "platform/core/TextHelpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,22 +28,6 @@ bool IsToken(std::string_view text) {
 bool IsControl(char ch) {
     auto c = static_cast<unsigned char>(ch);
     return c < 0x20 || c == 0x7f;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    size_t a = text.find_first_not_of(" \t");
-    if (a == std::string_view::npos) {
-        return {};
-    }
-    size_t b = text.find_last_not_of(" \t");
-    return text.substr(a, b - a + 1);
-}
-
-bool SameLetters(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 // Unlike form text, a "+" in a path stays a plus.
@@ -72,7 +57,7 @@ std::optional<std::uint64_t> LengthValue(std::string_view text) {
     std::optional<std::uint64_t> found;
     while (true) {
         size_t comma = text.find(',');
-        std::string_view item = TrimBlanks(text.substr(0, comma));
+        std::string item = platform::Trim(text.substr(0, comma));
         if (item.empty() || item.size() > 18 ||
             !std::all_of(item.begin(), item.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             return std::nullopt;
@@ -95,7 +80,7 @@ std::optional<std::uint64_t> LengthValue(std::string_view text) {
 bool HasToken(std::string_view list, std::string_view token) {
     while (true) {
         size_t comma = list.find(',');
-        if (SameLetters(TrimBlanks(list.substr(0, comma)), token)) {
+        if (platform::EqualsIgnoreCase(platform::Trim(list.substr(0, comma)), token)) {
             return true;
         }
         if (comma == std::string_view::npos) {
@@ -182,24 +167,26 @@ RequestHead ParseRequestHead(std::string_view text) {
             return refuse(400);
         }
         std::string_view name = line.substr(0, colon);
-        std::string_view value = TrimBlanks(line.substr(colon + 1));
-        if (std::any_of(value.begin(), value.end(), [](char c) { return c != '\t' && IsControl(c); })) {
+        std::string_view raw = line.substr(colon + 1);
+        // Checked before trimming, so that only blanks and tabs are trimmed.
+        if (std::any_of(raw.begin(), raw.end(), [](char c) { return c != '\t' && IsControl(c); })) {
             return refuse(400);
         }
-        if (SameLetters(name, "Content-Length")) {
+        std::string value = platform::Trim(raw);
+        if (platform::EqualsIgnoreCase(name, "Content-Length")) {
             auto parsed = LengthValue(value);
             if (!parsed || (length && *length != *parsed)) {
                 return refuse(400);
             }
             length = parsed;
-        } else if (SameLetters(name, "Transfer-Encoding")) {
+        } else if (platform::EqualsIgnoreCase(name, "Transfer-Encoding")) {
             transferCoding = true;
-        } else if (SameLetters(name, "Connection")) {
-            connection += std::string(value) + ",";
-        } else if (SameLetters(name, "Expect")) {
-            head.ExpectsContinue = SameLetters(value, "100-continue");
+        } else if (platform::EqualsIgnoreCase(name, "Connection")) {
+            connection += value + ",";
+        } else if (platform::EqualsIgnoreCase(name, "Expect")) {
+            head.ExpectsContinue = platform::EqualsIgnoreCase(value, "100-continue");
         }
-        head.Request.Headers.emplace_back(std::string(name), std::string(value));
+        head.Request.Headers.emplace_back(std::string(name), std::move(value));
     }
     if (transferCoding) {
         // Bodies come with a length only; a length beside a coding is a conflict.
