@@ -2,6 +2,7 @@
 // "OK" and the server's peak memory for it (VmHWM, reset before each upload), beside the sqlite3
 // shell importing the same lines as CSV into the same table, in the same run.
 
+#include "bench/GuideServerChild.h"
 #include "platform/net/FormEncoding.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <netinet/in.h>
 #include <sstream>
 #include <string>
@@ -64,43 +66,13 @@ public:
             csv << line << '\n';
         }
         body_ = platform::FormEncode({{"s", lines}, {"d", "bench-deviceA"}});
-        std::string program = (fs::path(GUIDE_BIN_DIR) / "guide-server").string();
-        std::string addUser = "printf '%s\\n' '" + std::string(Password) + "' | '" + program +
-                              "' add-user --users '" + (root_ / "users").string() +
-                              "' --user bench --project museum > /dev/null";
-        if (std::system(addUser.c_str()) != 0) {
-            throw std::runtime_error("guide-server add-user failed");
-        }
-        fs::path portFile = root_ / "port";
-        pid_t parent = getpid();
-        server_ = fork();
-        if (server_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) {
-                _exit(1);
-            }
-            int devNull = open("/dev/null", O_WRONLY);
-            dup2(devNull, 1);
-            execl(program.c_str(), program.c_str(), "serve", "--root", root_.c_str(), "--port", "0",
-                  "--port-file", portFile.c_str(), "--quiet", "--max-stat-bytes", "134217728",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 500 && port_ == 0; ++i) {
-            std::ifstream in(portFile);
-            if (!(in >> port_)) {
-                port_ = 0;
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        }
-        if (port_ == 0) {
-            throw std::runtime_error("guide-server did not start");
-        }
+        GuideServerChild::AddUser(root_ / "users", "bench", "museum", Password);
+        server_ = std::make_unique<GuideServerChild>(
+            root_, std::vector<std::string>{"--max-stat-bytes", "134217728"});
     }
 
     ~Setup() {
-        kill(server_, SIGTERM);
-        waitpid(server_, nullptr, 0);
+        server_.reset();
         std::error_code ec;
         fs::remove_all(root_, ec);
     }
@@ -110,7 +82,7 @@ public:
         int fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port_));
+        address.sin_port = htons(static_cast<uint16_t>(server_->Port()));
         inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
         if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
             close(fd);
@@ -137,16 +109,17 @@ public:
         return answer.substr(0, answer.find("\r\n"));
     }
 
-    void ResetPeak() const { std::ofstream("/proc/" + std::to_string(server_) + "/clear_refs") << "5"; }
-    long ServerPeakKib() const { return PeakKib(server_); }
+    void ResetPeak() const {
+        std::ofstream("/proc/" + std::to_string(server_->Pid()) + "/clear_refs") << "5";
+    }
+    long ServerPeakKib() const { return PeakKib(server_->Pid()); }
     double BodyMiB() const { return static_cast<double>(body_.size()) / (1 << 20); }
     const fs::path& Root() const { return root_; }
 
 private:
     fs::path root_;
     std::string body_;
-    pid_t server_ = -1;
-    int port_ = 0;
+    std::unique_ptr<GuideServerChild> server_;
 };
 
 Setup& Shared() {

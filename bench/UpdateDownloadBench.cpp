@@ -8,6 +8,7 @@
 #include "app/net/VersionUpdater.h"
 #include "app/settings/AppSettings.h"
 #include "app/settings/SiteSettings.h"
+#include "bench/GuideServerChild.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/net/Network.h"
@@ -22,6 +23,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <sys/prctl.h>
@@ -110,48 +112,17 @@ public:
             paths_.push_back("/files/velmorin/" + std::to_string(a + 2) + "/" + name);
             totalBytes_ += fs::file_size(dir / name);
         }
-        std::string users = (root_ / "server/users").string();
-        std::string program = (fs::path(GUIDE_BIN_DIR) / "guide-server").string();
-        std::string addUser = "printf '%s\\n' '" + std::string(Password) + "' | '" + program +
-                              "' add-user --users '" + users + "' --user " + User +
-                              " --project velmorin > /dev/null";
-        if (std::system(addUser.c_str()) != 0) {
-            throw std::runtime_error("guide-server add-user failed");
-        }
-        fs::path portFile = root_ / "port";
-        pid_t parent = getpid();
-        server_ = fork();
-        if (server_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) {
-                _exit(1);
-            }
-            int devNull = open("/dev/null", O_WRONLY);
-            dup2(devNull, 1);
-            execl(program.c_str(), program.c_str(), "serve", "--root", (root_ / "server").c_str(), "--port",
-                  "0", "--port-file", portFile.c_str(), "--quiet", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 500 && port_ == 0; ++i) {
-            std::ifstream in(portFile);
-            if (!(in >> port_)) {
-                port_ = 0;
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        }
-        if (port_ == 0) {
-            throw std::runtime_error("guide-server did not start");
-        }
+        GuideServerChild::AddUser(root_ / "server/users", User, "velmorin", Password);
+        server_ = std::make_unique<GuideServerChild>(root_ / "server");
     }
 
     ~Setup() {
-        kill(server_, SIGTERM);
-        waitpid(server_, nullptr, 0);
+        server_.reset();
         std::error_code ec;
         fs::remove_all(root_, ec);
     }
 
-    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(server_->Port()); }
     const std::vector<std::string>& Paths() const { return paths_; }
     double TotalMiB() const { return static_cast<double>(totalBytes_) / (1 << 20); }
     fs::path Fresh(const std::string& name) const {
@@ -163,8 +134,7 @@ public:
 
 private:
     fs::path root_;
-    pid_t server_ = -1;
-    int port_ = 0;
+    std::unique_ptr<GuideServerChild> server_;
     std::vector<std::string> paths_;
     std::uint64_t totalBytes_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "app/data/ContentDatabase.h"
 #include "app/settings/AppSettings.h"
 #include "app/settings/SiteSettings.h"
+#include "fuzz/ScratchFiles.h"
 #include "platform/core/Log.h"
 #include "platform/sim/SimPlatform.h"
 
@@ -56,10 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    {
-        std::ofstream out(harness->file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    WriteInput(harness->file, data, size);
     try {
         guide::ContentDatabase db(harness->project, [](bool, guide::ContentDatabase&) {});
         db.HasAnyValidData();

@@ -1,7 +1,7 @@
 // An editor's content.json read into rows, as `guide-content build` and `validate` read it:
 // any bytes give rows or findings, never a crash; rows come only without errors.
 
-#include "fuzz/ScratchDirectory.h"
+#include "fuzz/ScratchFiles.h"
 #include "platform/core/Log.h"
 #include "tools/content/ContentSource.h"
 #include "tools/content/Findings.h"
@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -26,10 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    {
-        std::ofstream out(folder / "content.json", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    WriteInput(folder / "content.json", data, size);
     guide::Findings findings;
     auto source = guide::ReadContentSource(folder, findings);
     if (source && findings.HasErrors()) {

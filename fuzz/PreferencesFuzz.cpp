@@ -2,7 +2,7 @@
 // version): loading never crashes, every key reads as every type without a crash, and what was
 // kept is saved and read back unchanged.
 
-#include "fuzz/ScratchDirectory.h"
+#include "fuzz/ScratchFiles.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 
@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -30,10 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto file = dir / "preferences.json";
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    WriteInput(file, data, size);
     platform::Preferences prefs(file);
     // The keys the file names, whatever was kept of them.
     std::vector<std::string> keys;

@@ -61,8 +61,8 @@ std::optional<std::string> FormUnescape(std::string_view text) {
     return out;
 }
 
-std::optional<FormFields> FormDecode(std::string_view body) {
-    FormFields fields;
+std::vector<RawFormField> FormSplit(std::string_view body) {
+    std::vector<RawFormField> fields;
     while (!body.empty()) {
         size_t amp = body.find('&');
         std::string_view pair = body.substr(0, amp);
@@ -71,8 +71,17 @@ std::optional<FormFields> FormDecode(std::string_view body) {
             continue;
         }
         size_t eq = pair.find('=');
-        auto name = FormUnescape(pair.substr(0, eq));
-        auto value = FormUnescape(eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1));
+        fields.push_back(
+            {pair.substr(0, eq), eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1)});
+    }
+    return fields;
+}
+
+std::optional<FormFields> FormDecode(std::string_view body) {
+    FormFields fields;
+    for (const auto& raw : FormSplit(body)) {
+        auto name = FormUnescape(raw.Name);
+        auto value = FormUnescape(raw.Value);
         if (!name || !value) {
             return std::nullopt;
         }

@@ -14,6 +14,13 @@ using FormFields = std::vector<std::pair<std::string, std::string>>;
 std::string FormEncode(const FormFields& fields);
 std::string FormEscape(std::string_view text);
 
+// The fields of a form body in order as they stand, not unescaped (empty pairs skipped).
+struct RawFormField {
+    std::string_view Name;
+    std::string_view Value;
+};
+std::vector<RawFormField> FormSplit(std::string_view body);
+
 // The fields of a form body in order; empty when a percent escape is malformed.
 std::optional<FormFields> FormDecode(std::string_view body);
 std::optional<std::string> FormUnescape(std::string_view text);

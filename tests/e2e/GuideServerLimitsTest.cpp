@@ -306,7 +306,7 @@ TEST_F(GuideServerLimitsTest, TheUsersFileIsNeverReadableByOthers) {
 
 TEST_F(GuideServerLimitsTest, SlowClientsAreCutAtTheDeadlineAndNeverLockOthersOut) {
     server.Start(false,
-                 {"--request-timeout", "0.5", "--idle-timeout", "1", "--max-connections-per-address", "4"});
+                 {"--request-timeout", "1", "--idle-timeout", "1", "--max-connections-per-address", "4"});
     // 256 clients from 64 addresses, four each: half never finish their head, half their body.
     struct Slow {
         std::unique_ptr<RawClient> Client;
@@ -325,8 +325,9 @@ TEST_F(GuideServerLimitsTest, SlowClientsAreCutAtTheDeadlineAndNeverLockOthersOu
             slow.push_back(std::move(s));
         }
     }
-    // A fifth client from a busy address is turned away at once.
-    RawClient fifth(server.Port(), "127.0.1.1");
+    // A fifth client from a busy address (the last one, whose four are surely still there) is
+    // turned away at once.
+    RawClient fifth(server.Port(), "127.0.1.64");
     fifth.Send("GET /files/museum/2/a.zip HTTP/1.1\r\n\r\n");
     EXPECT_EQ(StatusOf(fifth.ReadAnswer(5s)), 503);
     // Everyone else is served meanwhile.
@@ -352,7 +353,7 @@ TEST_F(GuideServerLimitsTest, SlowClientsAreCutAtTheDeadlineAndNeverLockOthersOu
     EXPECT_EQ(open, 0u) << "slow clients still connected after ten seconds";
     for (const auto& s : slow) {
         if (s.ClosedAfter) {
-            EXPECT_GE(*s.ClosedAfter, 400ms) << "cut before its deadline";
+            EXPECT_GE(*s.ClosedAfter, 900ms) << "cut before its deadline";
         }
     }
     // The addresses are free again.
@@ -360,7 +361,7 @@ TEST_F(GuideServerLimitsTest, SlowClientsAreCutAtTheDeadlineAndNeverLockOthersOu
 }
 
 TEST_F(GuideServerLimitsTest, QuietConnectionsCloseAndTheConnectionCapHoldsOnlyUntilTheDeadline) {
-    server.Start(false, {"--request-timeout", "0.5", "--idle-timeout", "1", "--max-connections", "6"});
+    server.Start(false, {"--request-timeout", "1", "--idle-timeout", "1", "--max-connections", "6"});
     // A kept-alive connection that asks nothing more is closed after the idle time.
     {
         RawClient client(server.Port(), "127.0.0.3");

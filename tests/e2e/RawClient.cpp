@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 namespace testing_support {
 
@@ -58,27 +59,29 @@ bool RawClient::Send(std::string_view bytes) {
     return true;
 }
 
+RawClient::Read RawClient::ReadSome(std::chrono::steady_clock::time_point end) {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, Remaining(end)) <= 0) {
+        return Read::Timeout;
+    }
+    char buffer[65536];
+    ssize_t n = recv(fd_, buffer, sizeof(buffer), 0);
+    if (n <= 0) {
+        return Read::Closed;
+    }
+    pending_.append(buffer, static_cast<size_t>(n));
+    return Read::Data;
+}
+
 std::string RawClient::ReadUntilClosed(std::chrono::milliseconds limit) {
     auto end = Clock::now() + limit;
-    std::string out = std::move(pending_);
-    pending_.clear();
-    char buffer[65536];
-    while (true) {
-        pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, Remaining(end)) <= 0) {
-            return out;
-        }
-        ssize_t n = recv(fd_, buffer, sizeof(buffer), 0);
-        if (n <= 0) {
-            return out;
-        }
-        out.append(buffer, static_cast<size_t>(n));
+    while (ReadSome(end) == Read::Data) {
     }
+    return std::exchange(pending_, {});
 }
 
 std::string RawClient::ReadAnswer(std::chrono::milliseconds limit) {
     auto end = Clock::now() + limit;
-    char buffer[65536];
     while (true) {
         size_t headEnd = pending_.find("\r\n\r\n");
         if (headEnd != std::string::npos) {
@@ -93,32 +96,18 @@ std::string RawClient::ReadAnswer(std::chrono::milliseconds limit) {
                 return answer;
             }
         }
-        pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, Remaining(end)) <= 0) {
+        if (ReadSome(end) != Read::Data) {
             return {};
         }
-        ssize_t n = recv(fd_, buffer, sizeof(buffer), 0);
-        if (n <= 0) {
-            return {};
-        }
-        pending_.append(buffer, static_cast<size_t>(n));
     }
 }
 
 bool RawClient::ClosedWithin(std::chrono::milliseconds limit) {
     auto end = Clock::now() + limit;
-    char buffer[65536];
-    while (true) {
-        pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, Remaining(end)) <= 0) {
-            return false;
-        }
-        ssize_t n = recv(fd_, buffer, sizeof(buffer), 0);
-        if (n <= 0) {
-            return true;
-        }
-        pending_.append(buffer, static_cast<size_t>(n));
+    Read read;
+    while ((read = ReadSome(end)) == Read::Data) {
     }
+    return read == Read::Closed;
 }
 
 int StatusOf(std::string_view answer) {

@@ -27,6 +27,10 @@ public:
     bool ClosedWithin(std::chrono::milliseconds limit);
 
 private:
+    enum class Read { Data, Closed, Timeout };
+    // Waits until bytes arrive (added to pending_), the server closes, or the time is up.
+    Read ReadSome(std::chrono::steady_clock::time_point end);
+
     int fd_ = -1;
     std::string pending_;
 };

@@ -1,4 +1,5 @@
 #include "app/net/DeviceCommands.h"
+#include "tools/CommandLine.h"
 #include "tools/content/Commands.h"
 #include "tools/content/ToolPlatform.h"
 
@@ -61,13 +62,8 @@ int main(int argc, char** argv) {
     sendStats->add_option("--data-dir", dataDir, "The device's data directory")->required();
     sendStats->add_option("--assets", assets, "Packaged assets directory (holding Projects/ and settings/)");
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        app.exit(e);
-        return guide::ExitUsage;
+    if (auto exit = guide::ParseCommandLine(app, argc, argv, guide::ExitUsage)) {
+        return *exit;
     }
 
     if (*build) {

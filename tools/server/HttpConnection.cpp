@@ -205,17 +205,24 @@ void HttpConnection::Answer(HttpAnswer answer, Clock::time_point now) {
     }
 }
 
+bool HttpConnection::Interrupted() {
+    if (errno == EINTR) {
+        return true;
+    }
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+        state_ = State::Done;
+    }
+    return false;
+}
+
 bool HttpConnection::WriteSome(Clock::time_point now) {
     // Returns true when everything is out; false when the socket is full, paused or failed.
     while (headSent_ < answer_.Head.size()) {
         ssize_t n = send(fd_, answer_.Head.data() + headSent_, answer_.Head.size() - headSent_,
                          MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
         if (n < 0) {
-            if (errno != EAGAIN && errno != EWOULDBLOCK) {
-                state_ = State::Done;
+            if (Interrupted()) {
+                continue;
             }
             return false;
         }
@@ -248,12 +255,9 @@ bool HttpConnection::WriteSome(Clock::time_point now) {
                 return false;
             }
         }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
         if (n < 0) {
-            if (errno != EAGAIN && errno != EWOULDBLOCK) {
-                state_ = State::Done;
+            if (Interrupted()) {
+                continue;
             }
             return false;
         }

@@ -60,6 +60,9 @@ private:
     void Advance(Clock::time_point now);
     void StartNextRequest(Clock::time_point now);
     bool WriteSome(Clock::time_point now);
+    // After a failed send: true to try again at once; otherwise the socket is full (false) or
+    // broken (false, and the connection is done).
+    bool Interrupted();
     void Finish(Clock::time_point now);
 
     int fd_;

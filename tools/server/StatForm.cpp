@@ -27,23 +27,15 @@ StatFormResult Refused(std::string text) {
 StatFormResult StoreStatForm(std::string_view body, const std::string& user, const std::string& project,
                              StatStore& store) {
     std::optional<std::string_view> lines, device;
-    for (std::string_view rest = body; !rest.empty();) {
-        size_t amp = rest.find('&');
-        std::string_view pair = rest.substr(0, amp);
-        rest = amp == std::string_view::npos ? std::string_view{} : rest.substr(amp + 1);
-        if (pair.empty()) {
-            continue;
-        }
-        size_t eq = pair.find('=');
-        std::string_view value = eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1);
-        auto name = platform::FormUnescape(pair.substr(0, eq));
-        if (!name || !EscapesAreWellFormed(value)) {
+    for (const auto& field : platform::FormSplit(body)) {
+        auto name = platform::FormUnescape(field.Name);
+        if (!name || !EscapesAreWellFormed(field.Value)) {
             return Refused("The form needs the fields s and d\n");
         }
         if (*name == "s" && !lines) {
-            lines = value;
+            lines = field.Value;
         } else if (*name == "d" && !device) {
-            device = value;
+            device = field.Value;
         }
     }
     std::optional<std::string> deviceText = device ? platform::FormUnescape(*device) : std::nullopt;

@@ -1,5 +1,6 @@
 #include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
+#include "tools/CommandLine.h"
 #include "tools/server/GuideService.h"
 #include "tools/server/HttpServer.h"
 #include "tools/server/UserFile.h"
@@ -124,13 +125,8 @@ int main(int argc, char** argv) {
     addUser->add_option("--user", user, "User name")->required();
     addUser->add_option("--project", project, "Project directory name below projects/")->required();
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        app.exit(e);
-        return ExitUsage;
+    if (auto exit = guide::ParseCommandLine(app, argc, argv, ExitUsage)) {
+        return *exit;
     }
     http.RequestTimeout = Milliseconds(requestTimeout);
     http.IdleTimeout = Milliseconds(idleTimeout);

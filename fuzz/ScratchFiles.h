@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -21,4 +24,10 @@ inline std::filesystem::path ScratchDirectory(const std::string& name) {
                            (name + "-" + std::to_string(getpid()))};
     std::filesystem::create_directories(scratch.Dir);
     return scratch.Dir;
+}
+
+// Replaces the file with the input's bytes.
+inline void WriteInput(const std::filesystem::path& file, const std::uint8_t* data, std::size_t size) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
