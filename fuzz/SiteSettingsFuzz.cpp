@@ -32,7 +32,7 @@ bool InFixedText(std::string_view pass) {
     static constexpr std::string_view fixed =
         "Settings: fuzz.json: is not a JSON object; the server address and passwords stay unset must be a "
         "text "
-        "an object keyed by application identifier; the default is used ServerUrl Editions.PrivacyPolicyUrl "
+        "an object keyed by application identifier; the default stays ServerUrl Editions.PrivacyPolicyUrl "
         ".ApiPass the API password of is not 32 lowercase hexadecimal characters";
     return fixed.find(pass) != std::string_view::npos;
 }

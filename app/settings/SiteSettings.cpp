@@ -69,7 +69,7 @@ SiteSettings SiteSettings::FromJsonText(const std::string& text, const std::stri
     // A value of another type than the key takes is logged (never the value: it may be a
     // password) and the default stays.
     auto wrongType = [&](const std::string& key, const char* wanted) {
-        Log::Error("Settings: " + origin + ": " + key + " must be " + wanted + "; the default is used");
+        Log::Warning("Settings: " + origin + ": " + key + " must be " + wanted + "; the default stays");
     };
     auto readText = [&](const nlohmann::json& object, const char* name, const std::string& key,
                         std::string& out) {

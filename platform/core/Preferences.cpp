@@ -82,7 +82,7 @@ template <class T> const T* Preferences::Typed(const std::string& key, const cha
     // Once per key, so that a value read every frame does not fill the log.
     if (wrongTypeLogged_.insert(key).second) {
         Log::Warning("Preferences: " + key + " holds " + TypeName(*v) + ", not " + wanted +
-                     "; the default is used");
+                     "; the default stays");
     }
     return nullptr;
 }

@@ -160,7 +160,7 @@ TEST(SiteSettings, ValuesOfTheWrongTypeAreLoggedByKeyAndTheDefaultStays) {
         platform::LogCapture log;
         SiteSettings s;
         ASSERT_NO_THROW(s = SiteSettings::FromJsonText(c.Json, "f.json", "a.b")) << c.Json;
-        EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "Settings: f.json: " + c.Key))
+        EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "Settings: f.json: " + c.Key))
             << c.Json << log.All();
         EXPECT_FALSE(log.Contains("0123456789abcdef")) << "values are never logged";
         EXPECT_EQ(s.ApiPassFor("a.b"), "") << c.Json;
