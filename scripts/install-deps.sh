@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libwebp-dev
   libjpeg-turbo-progs libpng-dev netpbm webp
-  libcurl4-openssl-dev curl libre2-dev
+  libcurl4-openssl-dev curl libre2-dev libpcre2-dev
   libmpg123-dev tzdata
 )
 
