@@ -6,6 +6,7 @@
 #include "app/media/SpriteLoader.h"
 #include "app/media/TextElementCopy.h"
 #include "app/settings/AppSettings.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/Element.h"
@@ -49,7 +50,7 @@ void RunContainerCallback(const ParseHTML::ContainerCallback& callback, platform
     try {
         callback(container);
     } catch (const std::exception& e) {
-        platform::Log::Error(std::string(failure) + e.what());
+        platform::Log::Error(platform::FailureText(failure, e));
     }
 }
 
@@ -219,10 +220,8 @@ bool ParseHTML::nextTextElement() {
         obj_ = CopyTextElement(*reference, *container)->Weak();
         return true;
     } catch (const std::exception& e) {
-        platform::Log::Error(
-            std::string("ParseHTML.instantiateNewObject failed: can not get the correct reference "
-                        "object... (") +
-            e.what() + ")");
+        platform::Log::Error(platform::FailureLine(
+            "ParseHTML.instantiateNewObject failed: can not get the correct reference object... ", e));
         stop();
         obj_ = {};
         platform::Log::Error("ParseHTML.parseContent text object insert failed, the parent obj is null!");
@@ -269,7 +268,8 @@ bool ParseHTML::startPicture(const RichTextItem& item) {
     try {
         image = CreateEmptyImage(*container);
     } catch (const std::exception& e) {
-        logPiece("ParseHTML.parseContent", std::string("the picture element could not be made: ") + e.what());
+        logPiece("ParseHTML.parseContent",
+                 platform::FailureText("the picture element could not be made: ", e));
         return false;
     }
     pendingPicture_ = image->Weak();
@@ -370,7 +370,7 @@ void ParseHTML::endCorrection() {
             last->SetHeight(text->PreferredHeight() + SingleTextExtraHeight);
         }
     } catch (const std::exception& e) {
-        platform::Log::Error(std::string("ParseHTML end correction failed: ") + e.what());
+        platform::Log::Error(platform::FailureText("ParseHTML end correction failed: ", e));
     }
 }
 

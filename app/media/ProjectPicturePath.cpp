@@ -3,6 +3,7 @@
 #include "app/media/URLFixer.h"
 #include "app/settings/AppSettings.h"
 #include "platform/core/Failure.h"
+#include "platform/core/TextHelpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,10 +25,7 @@ bool IsAbsolute(const std::string& source) {
     if (source.size() >= 2 && std::isalpha(static_cast<unsigned char>(source[0])) && source[1] == ':') {
         return true;
     }
-    std::string scheme = source.substr(0, 5);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return scheme == "file:";
+    return platform::EqualsIgnoreCase(std::string_view(source).substr(0, 5), "file:");
 }
 
 // Whether path lies strictly below folder (both lexically normal).

@@ -1,6 +1,7 @@
 #include "app/media/RichTextItems.h"
 
 #include "app/media/ProjectPicturePath.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 
 #include <exception>
@@ -140,8 +141,9 @@ std::vector<RichTextItem> CutRichText(std::string_view text, const std::vector<R
             content.push_back(std::move(item));
             p = at + match.size();
         } catch (const std::exception& e) {
-            platform::Log::Error("ParseHTML.run error #" + std::to_string(k) + ": " + e.what() +
-                                 RowIdNote(rowId));
+            platform::Log::Error(
+                platform::FailureText("ParseHTML.run error #" + std::to_string(k) + ": ", e) +
+                RowIdNote(rowId));
         }
     }
     if (p < text.size()) {

@@ -1,5 +1,7 @@
 #include "app/media/TagRemnants.h"
 
+#include "platform/core/TextHelpers.h"
+
 #include <cctype>
 
 namespace guide {
@@ -17,23 +19,11 @@ bool IsNameChar(char c) {
     return std::isalnum(u) || c == '-' || c == '_' || c == ':' || c == '.' || u >= 0x80;
 }
 
-bool StartsWithNoCase(std::string_view text, size_t at, std::string_view word) {
-    if (at + word.size() > text.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < word.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[at + i])) != word[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The length of a tag name of ours ("img", "hr", "h1") at `at` that ends where a tag name
 // ends, or 0.
 size_t OurTagName(std::string_view text, size_t at) {
     for (std::string_view name : {"img", "hr", "h1"}) {
-        if (!StartsWithNoCase(text, at, name)) {
+        if (!platform::EqualsIgnoreCase(text.substr(at, name.size()), name)) {
             continue;
         }
         const size_t end = at + name.size();
