@@ -382,6 +382,11 @@ void ParseHTML::layOutNow() {
 
 void ParseHTML::stop() {
     ++generation_;
+    // A picture under way is no item of the page any more; its load finishes unseen (taking the
+    // element away would only make the loader report it missing).
+    if (platform::Element* picture = pendingPicture_.Get()) {
+        picture->SetActive(false);
+    }
     pendingPicture_ = {};
     try {
         if (platform::Component* mbh = mbh_.Get()) {

@@ -24,7 +24,8 @@ namespace guide {
 // heading and picture elements in a container that stacks its children vertically (a vertical
 // layout group that leaves the children's sizes to them, fitted to its content).
 //
-// Use, for one description (own it with std::make_shared; pictures report back to it weakly):
+// LayOutDescription (DescriptionLayout.h) sets one up and runs it in a single call. By hand, for
+// one description (own it with std::make_shared; pictures report back to it weakly):
 //   auto layout = std::make_shared<ParseHTML>(host);       // host runs the steps
 //   layout->bottomSpaceNeeded = ...;
 //   layout->setHRColor(secondary); layout->setMaxImageWidth(bodyWidth - 30);
@@ -40,8 +41,9 @@ namespace guide {
 //
 // Faulty pieces never stop a page: a picture that does not load, or whose source is absolute or
 // leaves the project's data folder, is left out; pieces of broken tags are taken out of the text;
-// each is logged with the row id. stop() ends the layout, including a picture still loading (it
-// then adds nothing). Text blocks longer than MaxTextBlockBytes go into several elements.
+// each is logged with the row id. stop() ends the layout, including a picture still loading (its
+// element is hidden, and nothing follows it). Text blocks longer than MaxTextBlockBytes go into
+// several elements.
 class ParseHTML : public SpriteLoaderParser, public std::enable_shared_from_this<ParseHTML> {
 public:
     using ContainerCallback = std::function<void(platform::Element* container)>;

@@ -1,5 +1,7 @@
 #include "app/media/ParseHTML.h"
 
+#include "app/media/DescriptionLayout.h"
+
 #include "app/media/RecalculateDetailsViewWidths.h"
 #include "app/media/TextBlockSplit.h"
 #include "app/settings/AppSettings.h"
@@ -364,12 +366,10 @@ TEST_F(ParseHTMLTest, StoppingEndsTheLayoutEvenWithAPictureUnderWay) {
     layout->run();
     layout->stop();
     h.RunFrames(120);
-    std::vector<std::string> texts;
-    for (Element* child : container->Children()) {
-        texts.push_back(TextOf(child));
-    }
-    EXPECT_EQ(texts.front(), "Első");
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "második"), 0) << "nothing follows the stop";
+    const auto children = container->Children();
+    ASSERT_EQ(children.size(), 2u) << "nothing follows the stop";
+    EXPECT_EQ(TextOf(children[0]), "Első");
+    EXPECT_FALSE(children[1]->ActiveSelf()) << "the picture under way is hidden";
     EXPECT_TRUE(finished.empty());
     EXPECT_FALSE(layout->Finished());
 
@@ -381,6 +381,26 @@ TEST_F(ParseHTMLTest, StoppingEndsTheLayoutEvenWithAPictureUnderWay) {
     for (Element* child : container->Children()) {
         EXPECT_NE(TextOf(child), "negyedik");
     }
+}
+
+TEST_F(ParseHTMLTest, TheDetailsViewsEntryPointBuildsIntoTheContainer) {
+    reference->Destroy();
+    h.RunFrames(1);
+    auto layout = LayOutDescription(*host, *container, "Első <hr> második",
+                                    {.RuleColor = hrColor,
+                                     .MaxImageWidth = 300,
+                                     .Project = project,
+                                     .RowId = 9,
+                                     .OnFinish = [this](Element* c) { finished.push_back(c); }});
+    ASSERT_TRUE(layout);
+    Settle(*layout);
+    const auto built = layout->Built();
+    EXPECT_EQ(built, container->Children());
+    ASSERT_EQ(built.size(), 3u);
+    EXPECT_EQ(built[0]->Name(), "DetailsViewRichText");
+    EXPECT_EQ(TextOf(built[2]), "második");
+    EXPECT_EQ(built[1]->GetComponent<platform::Image>()->GetColor(), hrColor);
+    EXPECT_EQ(finished, std::vector<Element*>{container});
 }
 
 TEST_F(ParseHTMLTest, WithoutAReferenceElementNothingIsLaidOut) {
