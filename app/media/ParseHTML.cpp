@@ -293,8 +293,8 @@ bool ParseHTML::startPicture(const RichTextItem& item) {
     return true;
 }
 
-platform::Sequence ParseHTML::parserSpriteLoaded(SpriteLoaderCallback Result) {
-    pictureLoaded(Result);
+platform::Sequence ParseHTML::parserSpriteLoaded(SpriteLoaderCallback result) {
+    pictureLoaded(result);
     co_return;
 }
 

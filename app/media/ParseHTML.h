@@ -73,7 +73,7 @@ public:
     void run();
     void stop();
 
-    platform::Sequence parserSpriteLoaded(SpriteLoaderCallback Result) override;
+    platform::Sequence parserSpriteLoaded(SpriteLoaderCallback result) override;
 
     // State, for the owner and tests.
     const std::vector<RichTextItem>& content() const { return content_; }
