@@ -4,10 +4,10 @@
 #include "app/media/EmptyImage.h"
 #include "app/media/ProjectPicturePath.h"
 #include "app/media/SpriteLoader.h"
-#include "app/media/TextElementCopy.h"
 #include "app/settings/AppSettings.h"
 #include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
+#include "platform/scene/ElementCopy.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Image.h"
@@ -217,7 +217,10 @@ bool ParseHTML::nextTextElement() {
         if (!reference || !container) {
             throw std::runtime_error("the reference element or its parent is gone");
         }
-        obj_ = CopyTextElement(*reference, *container)->Weak();
+        if (!reference->GetComponent<platform::Text>()) {
+            throw std::runtime_error("the reference element " + reference->Path() + " has no text");
+        }
+        obj_ = platform::CopyElement(*reference, *container)->Weak();
         return true;
     } catch (const std::exception& e) {
         platform::Log::Error(platform::FailureLine(
@@ -280,11 +283,8 @@ bool ParseHTML::startPicture(const RichTextItem& item) {
     loader.SetFixedWidth(maxWidth_);
     const float width = maxWidth_;
     loader.OnElementLoadFinished([width](platform::Element* element, const platform::PicturePtr& picture) {
-        auto* layout = element->GetComponent<platform::LayoutElement>();
-        if (!layout) {
-            layout = element->AddComponent<platform::LayoutElement>();
-        }
-        layout->SetPreferredHeight(std::max(width * float(picture->Height()) / float(picture->Width()), 1.f));
+        element->GetOrAddComponent<platform::LayoutElement>()->SetPreferredHeight(
+            std::max(width * float(picture->Height()) / float(picture->Width()), 1.f));
     });
     if (rule) {
         loader.SetColor(hrColor_);

@@ -28,10 +28,7 @@ void RecalculateDetailsViewWidths(platform::Element* parent, float newWidth) {
                 height = text->PreferredHeight();
             }
         } else if (child->Name().starts_with("Slider2ForDetails")) {
-            auto* layout = child->GetComponent<platform::LayoutElement>();
-            if (!layout) {
-                layout = child->AddComponent<platform::LayoutElement>();
-            }
+            auto* layout = child->GetOrAddComponent<platform::LayoutElement>();
             layout->SetPreferredWidth(newWidth);
             if (platform::Element* frame = child->Child(0)) {
                 layout->SetPreferredHeight(frame->Height());

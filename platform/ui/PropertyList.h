@@ -33,6 +33,9 @@ public:
     // The component's current value for the tree dump; false when it cannot be read back.
     virtual bool Readable() const = 0;
     virtual nlohmann::json Dump(const Component& component, const ElementNamer& namer) const = 0;
+    // Sets to's value to from's, both of the declaring type (for copies of elements). Only for
+    // readable properties; a link copied so would still point at from's elements.
+    virtual void Copy(const Component& from, Component& to) const = 0;
 
 private:
     std::string name_;
@@ -116,6 +119,9 @@ public:
     void Apply(Component& component, const std::any& value, LinkResolver& links) const override;
     bool Readable() const override { return static_cast<bool>(get_); }
     nlohmann::json Dump(const Component& component, const ElementNamer& namer) const override;
+    void Copy(const Component& from, Component& to) const override {
+        set_(static_cast<T&>(to), get_(static_cast<const T&>(from)));
+    }
 
 private:
     static constexpr bool HasCodec = requires { Codec::Expected; };
