@@ -141,7 +141,7 @@ void BM_ParseHTMLLayout(benchmark::State& state) {
     auto* host = page->AddComponent<Host>();
     platform::Element* container = page->AddChild("Scroll")->AddChild("Body")->AddChild("Container");
     auto* stack = container->AddComponent<platform::VerticalLayoutGroup>();
-    stack->SetChildControlSize(false, false);
+    stack->SetChildControlSize(platform::Axes::None);
     container->AddComponent<platform::ContentSizeFitter>()->SetVerticalFit(platform::FitMode::PreferredSize);
     double runSeconds = 0;
     for (auto _ : state) {

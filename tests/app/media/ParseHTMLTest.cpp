@@ -48,8 +48,8 @@ protected:
         container->SetPivot({0, 1});
         container->SetSize({330, 10});
         auto* stack = container->AddComponent<platform::VerticalLayoutGroup>();
-        stack->SetChildControlSize(false, false);
-        stack->SetChildForceExpand(false, false);
+        stack->SetChildControlSize(platform::Axes::None);
+        stack->SetChildForceExpand(platform::Axes::None);
         container->AddComponent<platform::ContentSizeFitter>()->SetVerticalFit(
             platform::FitMode::PreferredSize);
         reference = platform::Templates::Instantiate("DetailsViewRichText", *container);
