@@ -20,6 +20,9 @@ function(guide_library name dir)
   endif()
 endfunction()
 
+# Outside test data; a worktree beside the shared folder can point it elsewhere.
+set(GUIDE_FIXTURES_DIR "${PROJECT_SOURCE_DIR}/../shared/fixtures" CACHE PATH "folder of the shared test fixtures")
+
 # guide_test(NAME DIR [DEPS...]): one test program for the tests below DIR, registered with CTest.
 function(guide_test name dir)
   guide_sources(sources ${dir})
@@ -31,7 +34,7 @@ function(guide_test name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     GUIDE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    GUIDE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures"
+    GUIDE_FIXTURES_DIR="${GUIDE_FIXTURES_DIR}"
     GUIDE_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
     GUIDE_BUILD_ASSETS_DIR="${CMAKE_BINARY_DIR}/assets")
   gtest_discover_tests(${name}
