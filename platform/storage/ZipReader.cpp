@@ -18,12 +18,28 @@ std::string SystemError(int code) {
     return std::strerror(code);
 }
 
-// Closes an entry of the archive when the scope ends.
+// An entry open for reading, closed when the scope ends. It delivers exactly the declared
+// number of bytes or fails: libzip checks the CRC at the end of the data but takes a deflated
+// entry's size as it comes, so a size that lies is caught here.
 class OpenEntry {
 public:
-    OpenEntry(zip* archive, std::int64_t index) : file_(zip_fopen_index(archive, index, 0)) {
-        if (!file_) {
+    OpenEntry(zip* archive, std::int64_t index) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, index, 0, &stat) != 0) {
             throw Failure("Cannot open zip entry #" + std::to_string(index) + ": " + zip_strerror(archive));
+        }
+        name_ = stat.name ? stat.name : "#" + std::to_string(index);
+        if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
+            throw Failure("The zip entry " + name_ + " is encrypted; encrypted entries are refused");
+        }
+        if (!(stat.valid & ZIP_STAT_SIZE)) {
+            throw Failure("The zip entry " + name_ + " declares no size");
+        }
+        declared_ = stat.size;
+        file_ = zip_fopen_index(archive, index, 0);
+        if (!file_) {
+            throw Failure("Cannot open zip entry " + name_ + ": " + zip_strerror(archive));
         }
     }
     ~OpenEntry() { zip_fclose(file_); }
@@ -31,17 +47,35 @@ public:
     OpenEntry& operator=(const OpenEntry&) = delete;
 
     // Fills the buffer as far as the entry goes; 0 at the end of the entry.
-    std::size_t Read(std::uint8_t* buffer, std::size_t size, std::int64_t index) {
+    std::size_t Read(std::uint8_t* buffer, std::size_t size) {
+        // One byte more than declared is asked for, so that an entry longer than it says shows.
+        std::uint64_t left = declared_ - delivered_;
+        if (left < size) {
+            size = static_cast<std::size_t>(left) + 1;
+        }
         zip_int64_t got = zip_fread(file_, buffer, size);
         if (got < 0) {
-            throw Failure("Cannot read zip entry #" + std::to_string(index) + ": " +
-                          zip_file_strerror(file_));
+            throw Failure("Cannot read zip entry " + name_ + ": " + zip_file_strerror(file_));
+        }
+        delivered_ += static_cast<std::uint64_t>(got);
+        if (delivered_ > declared_) {
+            throw Failure("The zip entry " + name_ + " holds more than its declared " +
+                          std::to_string(declared_) + " bytes");
+        }
+        if (got == 0 && delivered_ < declared_) {
+            throw Failure("The zip entry " + name_ + " holds " + std::to_string(delivered_) +
+                          " of its declared " + std::to_string(declared_) + " bytes");
         }
         return static_cast<std::size_t>(got);
     }
 
+    const std::string& Name() const { return name_; }
+
 private:
-    zip_file_t* file_;
+    zip_file_t* file_ = nullptr;
+    std::string name_;
+    std::uint64_t declared_ = 0;
+    std::uint64_t delivered_ = 0;
 };
 
 // One reusable buffer per thread: extraction writes thousands of small files.
@@ -88,6 +122,7 @@ ZipReader::ZipReader(const std::filesystem::path& file) {
     }
     zip_error_fini(&error);
     Open(source, "zip archive " + file.string());
+    file_ = file;
 }
 
 ZipReader::ZipReader(std::span<const std::uint8_t> bytes) {
@@ -104,6 +139,11 @@ ZipReader::ZipReader(std::span<const std::uint8_t> bytes) {
     }
     zip_error_fini(&error);
     Open(source, "zip archive in memory");
+    bytes_ = bytes;
+}
+
+std::unique_ptr<ZipReader> ZipReader::Reopen() const {
+    return file_.empty() ? std::make_unique<ZipReader>(bytes_) : std::make_unique<ZipReader>(file_);
 }
 
 void ZipReader::Open(zip_source_t* source, const std::string& what) {
@@ -136,6 +176,8 @@ ZipEntry ZipReader::Entry(std::int64_t index) const {
     entry.Index = index;
     entry.Name = stat.name;
     entry.Size = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+    entry.CompressedSize = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
+    entry.IsEncrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
     entry.IsDirectory = !entry.Name.empty() && entry.Name.back() == '/';
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
@@ -164,7 +206,7 @@ void ZipReader::ReadChunks(std::int64_t index, const std::function<void(std::spa
     }
     OpenEntry entry(archive_, index);
     auto& buffer = ChunkBuffer(chunkSize);
-    while (std::size_t got = entry.Read(buffer.data(), chunkSize, index)) {
+    while (std::size_t got = entry.Read(buffer.data(), chunkSize)) {
         sink(std::span<const std::uint8_t>(buffer.data(), got));
     }
 }
@@ -191,7 +233,7 @@ void ZipReader::ExtractTo(std::int64_t index, const std::filesystem::path& targe
     constexpr std::size_t chunkSize = 256 * 1024;
     auto& buffer = ChunkBuffer(chunkSize);
     try {
-        while (std::size_t got = entry.Read(buffer.data(), chunkSize, index)) {
+        while (std::size_t got = entry.Read(buffer.data(), chunkSize)) {
             if (int code = WriteAll(fd, buffer.data(), got)) {
                 throw Failure("Cannot write " + target.string() + ": " + SystemError(code));
             }
