@@ -1,8 +1,9 @@
 #include "app/data/ContentDatabase.h"
 #include "app/data/Database.h"
-#include "app/startup/AppControllers.h"
+#include "app/data/InstalledVersion.h"
 #include "app/settings/AppSettings.h"
 #include "app/settings/SiteSettings.h"
+#include "app/startup/AppControllers.h"
 #include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
@@ -61,7 +62,8 @@ int RunStartupReport() {
     using namespace guide;
     auto& platform = platform::Platform::Current();
     auto& settings = AppSettings::Instance();
-    std::cout << "edition: " << settings.ProjectHomeDirectory << " (" << AppSettings::GetAppID(false) << ")\n";
+    std::cout << "edition: " << settings.ProjectHomeDirectory << " (" << AppSettings::GetAppID(false)
+              << ")\n";
     std::cout << "data directory: " << platform.GetPaths().DataDir.string() << "\n";
     std::cout << "assets directory: " << platform.GetPaths().AssetsDir.string() << "\n";
 
@@ -69,9 +71,9 @@ int RunStartupReport() {
     auto projects = db.GetProjects();
     int failures = 0;
     for (auto& project : *projects) {
-        std::string key = "VersionCode" + AppSettings::GetAppID(true) + std::to_string(project.Id);
-        std::cout << "project " << project.Id << " \"" << db.GetProjectName(project, project.Languages.front())
-                  << "\": installed content version " << platform.Prefs().GetInt(key, -1) << "\n";
+        std::cout << "project " << project.Id << " \""
+                  << db.GetProjectName(project, project.Languages.front()) << "\": installed content version "
+                  << InstalledVersion(project) << "\n";
         bool opened = false;
         ContentDatabase content(project, [&](bool loaded, ContentDatabase&) { opened = loaded; });
         if (!opened || !content.HasAnyValidData()) {
@@ -95,7 +97,8 @@ int RunStartupReport() {
             };
             count(pois);
             std::cout << "  " << lang << ": " << groups.size() << " groups, " << categories.size()
-                      << " categories, " << poiCount << " POIs (" << (pois ? pois->size() : 0) << " top level)\n";
+                      << " categories, " << poiCount << " POIs (" << (pois ? pois->size() : 0)
+                      << " top level)\n";
         }
         content.Close();
     }
@@ -141,7 +144,8 @@ int main(int argc, char** argv) {
         simOptions.DataDir = paths.DataDir;
         simOptions.CacheDir = paths.CacheDir;
         simOptions.AssetsDir = paths.AssetsDir;
-        simOptions.SystemLanguage = platform::DeviceInfo::Desktop(options.AppId, GUIDE_APP_VERSION).SystemLanguage;
+        simOptions.SystemLanguage =
+            platform::DeviceInfo::Desktop(options.AppId, GUIDE_APP_VERSION).SystemLanguage;
         sim = std::make_unique<platform::SimPlatform>(simOptions);
     } else {
         platform::Platform::Config config;
@@ -150,9 +154,9 @@ int main(int argc, char** argv) {
         desktop = std::make_unique<platform::Platform>(std::move(config));
     }
 
-    auto& site = guide::SiteSettings::Load(
-        options.Settings.empty() ? guide::SiteSettings::DefaultFile() : std::filesystem::path(options.Settings),
-        options.AppId);
+    auto& site = guide::SiteSettings::Load(options.Settings.empty() ? guide::SiteSettings::DefaultFile()
+                                                                    : std::filesystem::path(options.Settings),
+                                           options.AppId);
     if (!site.HasApiPassFor(options.AppId)) {
         platform::Log::Info("No API password is configured for " + options.AppId +
                             ": the guide runs offline on its installed content");

@@ -182,19 +182,23 @@ bool ContentDatabase::HasAnyValidData() {
         return false;
     }
     try {
-        for (const char* sql : {"SELECT 1 FROM Groups LIMIT 1", "SELECT 1 FROM Categories LIMIT 1",
-                                "SELECT 1 FROM POIs LIMIT 1"}) {
-            auto statement = conn->Prepare(sql);
-            if (!statement.Step()) {
-                return false;
-            }
-        }
-        return true;
+        return HoldsContent(*conn);
     } catch (const std::exception& e) {
         // A file without the content tables is unusable content, not a reason to stop.
         platform::Log::Warning(platform::FailureText("ContentDatabase.HasAnyValidData failed: ", e));
         return false;
     }
+}
+
+bool ContentDatabase::HoldsContent(platform::SqliteDatabase& db) {
+    for (const char* sql :
+         {"SELECT 1 FROM Groups LIMIT 1", "SELECT 1 FROM Categories LIMIT 1", "SELECT 1 FROM POIs LIMIT 1"}) {
+        auto statement = db.Prepare(sql);
+        if (!statement.Step()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 platform::SqliteDatabase& ContentDatabase::Connection(const char* operation) {

@@ -32,6 +32,8 @@ public:
 
     // False without a connection, and when any of the three tables is missing, empty or unreadable.
     bool HasAnyValidData();
+    // Whether each of "Groups", "Categories" and "POIs" has a row; fails when one is missing.
+    static bool HoldsContent(platform::SqliteDatabase& db);
 
     // The "Groups" rows of the language, in database order; only Id and Name are filled.
     CategoryList GetGroups(const std::string& lang);

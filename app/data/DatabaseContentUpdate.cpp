@@ -1,5 +1,6 @@
-#include "app/data/Archive.h"
+#include "app/data/ContentInstall.h"
 #include "app/data/Database.h"
+#include "app/data/InstalledVersion.h"
 #include "app/settings/AppSettings.h"
 #include "platform/core/Failure.h"
 #include "platform/core/FailureText.h"
@@ -29,13 +30,16 @@ bool IsDirectory(const fs::path& path) {
 
 void Database::DoContentUpdate(const std::string& appID, int projectID, int projectVersion) {
     platform::Preferences& prefs = platform::Platform::Current().Prefs();
-    const std::string key = "VersionCode" + appID + std::to_string(projectID);
-    const int installed = prefs.GetInt(key, -1);
+    const std::string key = InstalledVersionKey(appID, projectID);
     const fs::path projectDir = fs::path(AppSettings::AssetsDir()) / std::to_string(projectID);
-    if (projectVersion == installed && IsDirectory(projectDir)) {
-        return;
-    }
     try {
+        // An installation that an earlier run left half done is completed or undone first, so
+        // the record read below describes what is on disk.
+        ContentInstall::Recover(projectDir);
+        const int installed = prefs.GetInt(key, -1);
+        if (projectVersion == installed && IsDirectory(projectDir)) {
+            return;
+        }
         const std::string archivePath = AppSettings::Path("update_full.zip", nullptr);
         // A higher installed version comes from an online update and stays in place.
         if (installed >= projectVersion && IsDirectory(projectDir)) {
@@ -48,15 +52,9 @@ void Database::DoContentUpdate(const std::string& appID, int projectID, int proj
             return;
         }
         std::vector<std::uint8_t> bytes = read.TakeBytes();
-        std::error_code ec;
-        fs::create_directories(projectDir, ec);
-        if (ec) {
-            throw platform::Failure("Cannot create the project directory " + projectDir.string() + ": " +
-                                    ec.message());
-        }
-        Archive::Decompress(&bytes, projectDir.string());
-        prefs.SetInt(key, projectVersion);
-        prefs.Save();
+        ContentInstall install(projectDir, key);
+        install.AddBytes(bytes);
+        install.Commit(projectVersion, ContentInstall::DatabaseCheck::HoldsContent);
     } catch (const std::exception& e) {
         platform::Log::Error(platform::FailureText("CHRONALIS - Initial content move failed (", e) +
                              " | Line: " + std::to_string(platform::FailureLineNumber(e)) + ")!");

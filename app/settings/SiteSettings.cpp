@@ -9,6 +9,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <type_traits>
 
 namespace guide {
 
@@ -103,6 +104,28 @@ SiteSettings SiteSettings::FromJsonText(const std::string& text, const std::stri
                 s.Editions[appId] = e;
             }
         }
+        // Each limit is a number within its range; "Archives" itself an object.
+        auto readLimit = [&](const nlohmann::json& archives, const char* name, auto& out, double least,
+                             double most) {
+            auto it = archives.find(name);
+            if (it == archives.end()) {
+                return;
+            }
+            if (it->is_number() && it->get<double>() >= least && it->get<double>() <= most) {
+                out = static_cast<std::remove_reference_t<decltype(out)>>(it->get<double>());
+            } else {
+                const std::string wanted = "a number from " + std::to_string(static_cast<long long>(least)) +
+                                           " to " + std::to_string(static_cast<long long>(most));
+                wrongType(std::string("Archives.") + name, wanted.c_str());
+            }
+        };
+        if (auto archives = doc.find("Archives"); archives != doc.end() && !archives->is_object()) {
+            wrongType("Archives", "an object of limits");
+        } else if (archives != doc.end()) {
+            readLimit(*archives, "MaxUnpackedBytes", s.ArchiveLimits.MaxUnpackedBytes, 1, 9.0e18);
+            readLimit(*archives, "MaxEntries", s.ArchiveLimits.MaxEntries, 1, 9.0e18);
+            readLimit(*archives, "MaxEntryRatio", s.ArchiveLimits.MaxEntryRatio, 1, 1.0e9);
+        }
     }
     ApplyEnvironment(s);
     for (auto& [appId, e] : s.Editions) {
@@ -141,7 +164,13 @@ const SiteSettings& SiteSettings::Current() {
             return *current;
         }
     }
-    return Load(DefaultFile(), PlatformAppId());
+    fs::path file = DefaultFile();
+    if (file.empty()) {
+        // No platform and no GUIDE_SETTINGS (a tool that needs no server): the defaults.
+        Set(FromJsonText("{}", "the defaults", PlatformAppId()));
+        return Current();
+    }
+    return Load(file, PlatformAppId());
 }
 
 std::string SiteSettings::PrivacyPolicyUrlFor(const std::string& appId) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/storage/ZipLimits.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -20,6 +22,8 @@ public:
 
     std::string ServerUrl;
     std::map<std::string, Edition> Editions; // by application identifier
+    // What a content archive may unpack into ("Archives" in the file).
+    platform::ZipLimits ArchiveLimits;
     std::string RunningAppId;
     std::optional<std::string> ApiPassOverride;
 

@@ -2,6 +2,7 @@
 
 #include "app/data/Archive.h"
 #include "app/data/Database.h"
+#include "app/data/InstalledVersion.h"
 #include "app/settings/AppSettings.h"
 #include "platform/core/Log.h"
 #include "tools/content/ContentArchiveBuilder.h"
@@ -115,8 +116,8 @@ int RunInstall(const std::string& appId, const fs::path& dataDir, const fs::path
         }
         bool allInstalled = true;
         for (const ProjectData& project : *projects) {
-            const std::string key = "VersionCode" + AppSettings::GetAppID(true) + std::to_string(project.Id);
-            int version = platform.Get().Prefs().GetInt(key, -1);
+            const std::string key = InstalledVersionKey(project);
+            int version = InstalledVersion(project);
             std::cout << key << ' ' << version << '\n';
             std::error_code ec;
             allInstalled = allInstalled && version >= 0 &&

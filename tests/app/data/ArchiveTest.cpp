@@ -1,4 +1,5 @@
 #include "app/data/Archive.h"
+#include "app/settings/SiteSettings.h"
 #include "platform/core/Failure.h"
 #include "platform/core/Log.h"
 #include "tests/platform/storage/ZipReaderTestArchive.h"
@@ -221,7 +222,7 @@ TEST_F(ArchiveTest, EntriesThatClimbOutAreSkippedByTheStreamFormAndStopTheFileFo
         fs::create_directories(destination);
         EXPECT_EQ(FailureOf([&] { FromFile(bytes); }),
                   "Trying to extract file outside of destination directory.");
-        EXPECT_EQ(Tree(destination), Names{"first.txt"}) << "entries before the climbing one stay";
+        EXPECT_EQ(Tree(destination), Names{}) << "nothing of a refused archive is written";
         EXPECT_EQ(Escaped(), Names{});
         EXPECT_EQ(fs::exists("/tmp/evil-guide-test.txt"), existedBefore);
         fs::remove_all(destination);
@@ -254,7 +255,16 @@ TEST_F(ArchiveTest, AFileWhoseDirectoryEntryIsMissing) {
     fs::create_directories(destination);
     std::string failure = FailureOf([&] { FromFile(bytes); });
     EXPECT_NE(failure.find("pictures/b.jpg"), std::string::npos) << failure;
-    EXPECT_EQ(Tree(destination), (Names{"media/", "media/a.txt"}));
+    EXPECT_EQ(Tree(destination), Names{});
+
+    // A directory the destination has already counts, in both forms.
+    fs::create_directories(destination / "pictures");
+    FromFile(bytes);
+    EXPECT_EQ(ReadText(destination / "pictures/b.jpg"), "b");
+    fs::remove_all(destination);
+    fs::create_directories(destination / "pictures");
+    FromStream(bytes);
+    EXPECT_EQ(ReadText(destination / "pictures/b.jpg"), "b");
 }
 
 TEST_F(ArchiveTest, LinkEntriesBecomePlainFiles) {
@@ -289,7 +299,7 @@ TEST_F(ArchiveTest, HostileFixturesNeverWriteOutsideTheDestination) {
         fs::create_directories(destination);
         EXPECT_EQ(FailureOf([&] { Archive::Decompress(fixture.string(), destination.string()); }),
                   "Trying to extract file outside of destination directory.");
-        EXPECT_EQ(Tree(destination), Names{"good.txt"});
+        EXPECT_EQ(Tree(destination), Names{});
         EXPECT_EQ(Escaped(), Names{});
         EXPECT_EQ(fs::exists("/tmp/evil.txt"), tmpEvil);
         EXPECT_EQ(fs::exists("/Temp/evil.txt"), rootEvil);
@@ -355,4 +365,65 @@ TEST_F(ArchiveTest, TheDestinationIsTakenAsAnAbsoluteNormalisedPath) {
     EXPECT_EQ(Tree(destination), Names{"a.txt"});
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].Text, "UNZIP - File skipped: " + (root / "b.txt").string());
+}
+
+TEST_F(ArchiveTest, RefusedArchivesLeaveTheDestinationAsItWas) {
+    const std::string zeros(3 << 20, '\0');
+    auto lying = [](std::vector<ZipItem> items, int index, std::size_t central, std::size_t local,
+                    std::function<std::uint32_t(std::uint32_t)> change) {
+        auto bytes = BuildZip(items);
+        SetEntryField(bytes, index, central, local,
+                      change(ReadU32(bytes, CentralRecordAt(bytes, index) + central)));
+        return bytes;
+    };
+    std::vector<ZipItem> many;
+    for (int i = 0; i < 21; ++i) {
+        many.push_back(File("f" + std::to_string(i) + ".txt", "x"));
+    }
+    const std::vector<ZipItem> plain{Dir("media/"), File("media/a.txt", "new a"),
+                                     File("text.html", std::string(5000, 'w')),
+                                     File("picture.jpg", RandomText(5000, 3), true)};
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        std::string message;
+        platform::ZipLimits limits = {};
+    };
+    const std::vector<Case> cases = {
+        {"high ratio", BuildZip({File("media/a.txt", "new a"), File("bomb.bin", zeros)}),
+         "bomb.bin unpacks 3"},
+        {"too many entries",
+         BuildZip(many),
+         "holds 21 entries, more than the limit of 20",
+         {.MaxEntries = 20}},
+        {"too large unpacked",
+         BuildZip({File("one.bin", RandomText(60000, 1)), File("two.bin", RandomText(60000, 2))}),
+         "more than the limit of 100000 bytes (at two.bin)",
+         {.MaxUnpackedBytes = 100000}},
+        {"records sharing one body", OverlappingZip(20, std::string(1 << 20, 'x')),
+         "share bytes; overlapping entries are refused"},
+        {"deflated size that lies", lying(plain, 2, CentralSize, LocalSize, [](auto) { return 100; }),
+         "text.html holds more than its declared 100 bytes"},
+        {"stored size that lies",
+         lying(plain, 3, CentralSize, LocalSize, [](auto size) { return size - 10; }), "picture.jpg"},
+        {"wrong CRC", lying(plain, 2, CentralCrc, LocalCrc, [](auto crc) { return crc ^ 1; }), "CRC error"},
+        {"encrypted entry", BuildZip({File("media/a.txt", "new a"), EncryptedFile("secret.txt", "hidden")}),
+         "secret.txt is encrypted; encrypted entries are refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        guide::SiteSettings settings;
+        settings.ArchiveLimits = c.limits;
+        guide::SiteSettings::Set(settings);
+        for (auto form : {&ArchiveTest::FromStream, &ArchiveTest::FromFile}) {
+            fs::remove_all(destination);
+            fs::create_directories(destination / "media");
+            WriteText(destination / "media/a.txt", "old a");
+            std::string failure = FailureOf([&] { (this->*form)(c.bytes); });
+            EXPECT_NE(failure.find(c.message), std::string::npos) << failure;
+            EXPECT_EQ(Tree(destination), (Names{"media/", "media/a.txt"}));
+            EXPECT_EQ(ReadText(destination / "media/a.txt"), "old a");
+        }
+    }
+    guide::SiteSettings::Set({});
 }

@@ -2,8 +2,11 @@
 
 #include "app/data/POIs.h"
 #include "platform/storage/SqliteDatabase.h"
+#include "tests/support/TempDir.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace testing_support {
@@ -14,6 +17,8 @@ class ContentFile {
 public:
     explicit ContentFile(const std::filesystem::path& file)
         : db_(WithDirectory(file), platform::SqliteOpenMode::ReadWriteCreate) {
+        // Test files need no durability; syncing each statement costs more than the test.
+        db_.Exec("PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY");
         db_.Exec("CREATE TABLE Groups (Language varchar, Id integer, Name varchar, ServerOnly varchar)");
         db_.Exec(
             "CREATE TABLE Categories (Language varchar, Id integer, Name varchar, Alt varchar, GroupId "
@@ -88,5 +93,31 @@ private:
 
     platform::SqliteDatabase db_;
 };
+
+// The bytes of a small content database (one group, category and POI) whose group is named
+// tag, so that tests can tell installed versions apart.
+inline std::string ContentDatabaseBytes(const std::string& tag) {
+    TempDir dir;
+    {
+        ContentFile file(dir / "database.db");
+        file.AddGroup(1, tag, "hu");
+        file.AddCategory(1, "Category", 1, "hu");
+        file.AddPOI(1, 0, 10);
+    }
+    std::ifstream in(dir / "database.db", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The group name of a content database made by ContentDatabaseBytes; empty when the file is
+// missing or is no such database.
+inline std::string ContentTag(const std::filesystem::path& file) {
+    try {
+        platform::SqliteDatabase db(file, platform::SqliteOpenMode::ReadOnly);
+        auto s = db.Prepare("SELECT Name FROM Groups LIMIT 1");
+        return s.Step() ? s.GetText(0) : std::string();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
 
 } // namespace testing_support

@@ -21,7 +21,8 @@ struct ZipItem {
     std::string Name;
     std::string Content; // for a link: the link text
     Kind Type = Kind::File;
-    bool Store = false; // stored instead of deflated
+    bool Store = false;   // stored instead of deflated
+    bool Encrypt = false; // AES-256 with a password
 };
 
 inline ZipItem Dir(std::string name) {
@@ -32,6 +33,9 @@ inline ZipItem File(std::string name, std::string content, bool store = false) {
 }
 inline ZipItem Link(std::string name, std::string text) {
     return {std::move(name), std::move(text), ZipItem::Kind::Symlink};
+}
+inline ZipItem EncryptedFile(std::string name, std::string content) {
+    return {std::move(name), std::move(content), ZipItem::Kind::File, false, true};
 }
 
 // An archive that has no entries: just the end-of-central-directory record.
@@ -72,6 +76,9 @@ inline std::vector<std::uint8_t> BuildZip(const std::vector<ZipItem>& items) {
         if (item.Store || item.Type != ZipItem::Kind::File) {
             zip_set_file_compression(archive, index, ZIP_CM_STORE, 0);
         }
+        if (item.Encrypt && zip_file_set_encryption(archive, index, ZIP_EM_AES_256, "secret") != 0) {
+            throw std::runtime_error("BuildZip: cannot encrypt " + item.Name + ": " + zip_strerror(archive));
+        }
         zip_uint32_t mode = item.Type == ZipItem::Kind::Directory ? (S_IFDIR | 0755)
                             : item.Type == ZipItem::Kind::Symlink ? (S_IFLNK | 0777)
                                                                   : (S_IFREG | 0644);
@@ -90,6 +97,67 @@ inline std::vector<std::uint8_t> BuildZip(const std::vector<ZipItem>& items) {
     zip_source_close(buffer);
     zip_source_free(buffer);
     return bytes;
+}
+
+// Field offsets of the zip headers, for tests that make archives lie.
+inline constexpr std::size_t CentralCrc = 16, CentralCompressedSize = 20, CentralSize = 24;
+inline constexpr std::size_t LocalCrc = 14, LocalCompressedSize = 18, LocalSize = 22;
+
+inline std::uint32_t ReadU32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+           (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+}
+inline void WriteU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+inline std::uint16_t ReadU16(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+// Offsets of the end record, of entry index's central directory record and of its local header.
+inline std::size_t EndRecordAt(const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() - 22; // archives made here carry no comment
+}
+inline std::size_t CentralRecordAt(const std::vector<std::uint8_t>& bytes, int index) {
+    std::size_t at = ReadU32(bytes, EndRecordAt(bytes) + 16);
+    for (int i = 0; i < index; ++i) {
+        at += 46 + ReadU16(bytes, at + 28) + ReadU16(bytes, at + 30) + ReadU16(bytes, at + 32);
+    }
+    return at;
+}
+inline std::size_t LocalHeaderAt(const std::vector<std::uint8_t>& bytes, int index) {
+    return ReadU32(bytes, CentralRecordAt(bytes, index) + 42);
+}
+
+// Sets a 32-bit field of entry index in both its central record and its local header.
+inline void SetEntryField(std::vector<std::uint8_t>& bytes, int index, std::size_t central, std::size_t local,
+                          std::uint32_t value) {
+    WriteU32(bytes, CentralRecordAt(bytes, index) + central, value);
+    WriteU32(bytes, LocalHeaderAt(bytes, index) + local, value);
+}
+
+// An archive of one deflated body that copies central directory records point at, each under
+// a name of its own ("z00.bin", "z01.bin", ...): a small archive that unpacks copies times.
+inline std::vector<std::uint8_t> OverlappingZip(int copies, const std::string& content) {
+    std::vector<std::uint8_t> one = BuildZip({File("z00.bin", content)});
+    const std::size_t central = CentralRecordAt(one, 0);
+    const std::size_t end = EndRecordAt(one);
+    std::vector<std::uint8_t> record(one.begin() + central, one.begin() + end);
+    std::vector<std::uint8_t> out(one.begin(), one.begin() + central);
+    for (int i = 0; i < copies; ++i) {
+        std::vector<std::uint8_t> copy = record;
+        copy[46 + 1] = static_cast<std::uint8_t>('0' + i / 10 % 10);
+        copy[46 + 2] = static_cast<std::uint8_t>('0' + i % 10);
+        out.insert(out.end(), copy.begin(), copy.end());
+    }
+    std::vector<std::uint8_t> tail(one.begin() + end, one.end());
+    tail[8] = tail[10] = static_cast<std::uint8_t>(copies);
+    tail[9] = tail[11] = 0;
+    WriteU32(tail, 12, static_cast<std::uint32_t>(record.size() * copies));
+    out.insert(out.end(), tail.begin(), tail.end());
+    return out;
 }
 
 inline void WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
