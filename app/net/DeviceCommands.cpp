@@ -1,6 +1,7 @@
 #include "app/net/DeviceCommands.h"
 
 #include "app/data/Database.h"
+#include "app/data/InstalledVersion.h"
 #include "app/net/StatPusher.h"
 #include "app/net/VersionUpdater.h"
 #include "app/settings/AppSettings.h"
@@ -99,9 +100,7 @@ int RunUpdateCommand(const UpdateCommandOptions& options, std::ostream& out, std
                 }
             } else {
                 if (code == "OK" && result.size() > 1 && std::stoi(result[1]) > 0) {
-                    platform.Prefs().SetInt("VersionCode" + AppSettings::GetAppID(true) +
-                                                std::to_string(project.Id),
-                                            std::stoi(result[1]));
+                    platform.Prefs().SetInt(InstalledVersionKey(project), std::stoi(result[1]));
                     platform.Prefs().Save();
                 }
                 if (code == "INTERNAL_ERROR" || code == "NO_INTERNET") {

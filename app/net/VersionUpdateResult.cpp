@@ -3,6 +3,7 @@
 #include "platform/core/Failure.h"
 #include "platform/core/FailureText.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -83,6 +84,16 @@ std::optional<VersionUpdateResult> VersionUpdateResult::FromJson(std::string_vie
                 }
                 result.fileList.push_back(entry.get<std::string>());
             }
+        } else if (name == "fileSha256") {
+            if (!value.is_array()) {
+                throw platform::Failure("the member fileSha256 is not an array");
+            }
+            for (auto& entry : value) {
+                if (!entry.is_string()) {
+                    throw platform::Failure("an entry of fileSha256 is not a string");
+                }
+                result.fileSha256.push_back(entry.get<std::string>());
+            }
         } else if (name == "fileSizes") {
             if (!value.is_array()) {
                 throw platform::Failure("the member fileSizes is not an array");
@@ -101,7 +112,21 @@ std::string VersionUpdateResult::ToJson() const {
                 {"fileSizes", fileSizes},
                 {"totalSize", totalSize},
                 {"fileCount", fileCount}};
+    if (!fileSha256.empty()) {
+        doc["fileSha256"] = fileSha256;
+    }
     return doc.dump();
+}
+
+std::optional<std::string> VersionUpdateResult::Sha256Of(std::size_t index) const {
+    if (fileSha256.size() != fileList.size() || index >= fileSha256.size()) {
+        return std::nullopt;
+    }
+    std::string hash = fileSha256[index];
+    for (char& c : hash) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return hash;
 }
 
 std::string VersionUpdateResult::ToString() const {

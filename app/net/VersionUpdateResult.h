@@ -14,6 +14,12 @@ struct VersionUpdateResult {
     std::vector<double> fileSizes;
     double totalSize = 0;
     int fileCount = 0;
+    // Beyond the original list: the SHA-256 of each archive as lowercase hex, in fileList order.
+    // Servers that do not send it leave it empty.
+    std::vector<std::string> fileSha256;
+
+    // The expected SHA-256 of fileList[index], when the list carries one hash per archive.
+    std::optional<std::string> Sha256Of(std::size_t index) const;
 
     // Reads a JSON object; members of other names are ignored, missing ones keep their default.
     // JSON null gives no result; text that is not JSON, a value of another kind or a member

@@ -1,19 +1,20 @@
 #include "app/net/VersionUpdater.h"
 
-#include "app/data/Archive.h"
 #include "app/data/ContentDatabase.h"
+#include "app/data/ContentInstall.h"
 #include "app/data/Database.h"
+#include "app/data/InstalledVersion.h"
 #include "app/net/CryptService.h"
 #include "app/net/LoginToken.h"
 #include "app/settings/AppSettings.h"
 #include "platform/core/Failure.h"
 #include "platform/core/FailureText.h"
+#include "platform/core/Hash.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/core/TextHelpers.h"
 #include "platform/net/Network.h"
 #include "platform/net/RequestWait.h"
-#include "platform/storage/ZipReader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -102,7 +103,7 @@ std::shared_ptr<platform::WebRequest> VersionUpdater::PostVersionForm(const std:
         return nullptr;
     }
     return platform::Network::Current().PostForm(AppSettings::Instance().ServerUrl + path,
-                                                 {{"version", std::to_string(AppProject.VersionCode)}},
+                                                 {{"version", std::to_string(InstalledVersionCode())}},
                                                  {{"LoginToken", LoginToken(AppProject)}});
 }
 
@@ -186,10 +187,16 @@ platform::Sequence VersionUpdater::SendVersionForm(const char* path, int stops) 
     www.reset();
 }
 
+int VersionUpdater::InstalledVersionCode() const {
+    int installed = AppProject.Id == 0 ? -1 : InstalledVersion(AppProject);
+    return installed >= 0 ? installed : AppProject.VersionCode;
+}
+
 platform::Sequence VersionUpdater::CheckSequence(int stops) {
-    const std::string version = std::to_string(AppProject.VersionCode);
+    const int versionCode = InstalledVersionCode();
+    const std::string version = std::to_string(versionCode);
     if (!Online()) {
-        if (AppProject.VersionCode <= 0) {
+        if (versionCode <= 0) {
             Log::Error("VersionUpdater error: no internet #" + std::to_string(AppProject.Id));
             Deliver({"NO_INTERNET"});
         } else {
@@ -219,7 +226,7 @@ platform::Sequence VersionUpdater::CheckSequence(int stops) {
     }
     std::string error = request ? request->Error() : "no web request service";
     Log::Error("VersionUpdater error: version check failed from v" + version + " with message: " + error);
-    if (AppProject.VersionCode <= 0) {
+    if (versionCode <= 0) {
         Deliver({"INTERNAL_ERROR", "API_VERSION_CHECK_WWW_ERROR"});
     } else {
         Deliver({"OK", version});
@@ -262,19 +269,31 @@ platform::Sequence VersionUpdater::ListSequence(int stops) {
 
 platform::Sequence VersionUpdater::DownloadSequence(int stops) {
     ResetProgress();
-    const std::vector<std::string> files =
-        UpdateRequestResult ? UpdateRequestResult->fileList : std::vector<std::string>{};
+    // A copy: a list request started meanwhile replaces UpdateRequestResult.
+    const VersionUpdateResult list = UpdateRequestResult ? *UpdateRequestResult : VersionUpdateResult{};
+    const std::vector<std::string>& files = list.fileList;
     if (files.empty()) {
         // DownloadUpdates has just cleared the stop, so an empty list always completes.
         Deliver({"OK", std::to_string(NewVersionCode)});
         co_return;
     }
+    // Every archive of the list goes into one installation, committed after the last: a run
+    // that fails or is stopped halfway leaves the content and its version as they were.
+    std::optional<ContentInstall> install;
+    try {
+        install.emplace(ProjectDir, InstalledVersionKey(AppProject));
+    } catch (const std::exception& e) {
+        Log::Error(platform::FailureLine(
+            "VersionUpdater - preparing the installation into " + ProjectDir + " failed: ", e));
+        Deliver({"INTERNAL_ERROR", ExtractError});
+        co_return;
+    }
     const std::string base = AppSettings::Instance().ServerUrl;
-    for (const std::string& entry : files) {
+    for (std::size_t index = 0; index < files.size(); ++index) {
         if (Stopped(stops)) {
             break;
         }
-        const std::string url = base + entry;
+        const std::string url = base + files[index];
         auto request = platform::Network::HasCurrent() ? platform::Network::Current().Get(url) : nullptr;
         DownloadWWW = request;
         if (!request || (request->IsDone() && request->HasError())) {
@@ -300,7 +319,17 @@ platform::Sequence VersionUpdater::DownloadSequence(int stops) {
             co_return;
         }
         ProgressValue += static_cast<float>(request->BytesReceived());
-        if (auto failure = InstallArchive(url, request->TakeBody())) {
+        std::string bytes = request->TakeBody();
+        if (auto expected = list.Sha256Of(index)) {
+            std::string actual = platform::Sha256Hex(bytes);
+            if (actual != *expected) {
+                Log::Error("VersionUpdater - the download of " + url + " has the SHA-256 " + actual +
+                           ", the update list gives " + *expected + "; nothing is installed");
+                Deliver({"INTERNAL_ERROR", ChecksumError});
+                co_return;
+            }
+        }
+        if (auto failure = InstallArchive(url, std::move(bytes), *install)) {
             Deliver({"INTERNAL_ERROR", *failure});
             co_return;
         }
@@ -310,6 +339,15 @@ platform::Sequence VersionUpdater::DownloadSequence(int stops) {
         Deliver({"RESTORE_UI"});
         co_return;
     }
+    try {
+        install->Commit(NewVersionCode, ContentInstall::DatabaseCheck::Opens);
+    } catch (const std::exception& e) {
+        Log::Error(platform::FailureLine(
+            "VersionUpdater - installing the update into " + ProjectDir + " failed: ", e));
+        Deliver({"INTERNAL_ERROR", IsNoSpace(e.what()) ? NotEnoughSpace : ExtractError});
+        co_return;
+    }
+    install.reset();
     ShowProgress("100%", 1);
     AppProject.VersionCode = NewVersionCode;
     // The project record is shared with the edition's list, as the screens that keep an updater expect.
@@ -357,7 +395,8 @@ std::string VersionUpdater::TemporaryArchiveName(const std::string& url) {
     return "update_" + name;
 }
 
-std::optional<std::string> VersionUpdater::InstallArchive(const std::string& url, std::string bytes) {
+std::optional<std::string> VersionUpdater::InstallArchive(const std::string& url, std::string bytes,
+                                                          ContentInstall& install) {
     const fs::path cacheDir = platform::Platform::Current().GetPaths().CacheDir;
     const fs::path temporary = cacheDir / TemporaryArchiveName(url);
     std::error_code ec;
@@ -376,21 +415,7 @@ std::optional<std::string> VersionUpdater::InstallArchive(const std::string& url
     }
     bytes = std::string();
     try {
-        fs::create_directories(ProjectDir, ec);
-        std::uint64_t needed = 0;
-        {
-            platform::ZipReader reader(temporary);
-            for (std::int64_t i = 0; i < reader.EntryCount(); ++i) {
-                needed += reader.Entry(i).Size;
-            }
-        }
-        auto space = fs::space(ProjectDir, ec);
-        if (!ec && space.available < needed) {
-            Log::Error("VersionUpdater - " + std::to_string(needed) + " bytes needed for " + url + ", " +
-                       std::to_string(space.available) + " free in " + ProjectDir);
-            return NotEnoughSpace;
-        }
-        Archive::Decompress(temporary.string(), ProjectDir);
+        install.AddFile(temporary.string());
     } catch (const std::exception& e) {
         platform::Log::Error(platform::FailureLine("VersionUpdater - extracting " + url + " failed: ", e));
         return IsNoSpace(e.what()) ? NotEnoughSpace : ExtractError;

@@ -14,6 +14,8 @@
 
 namespace guide {
 
+class ContentInstall;
+
 // The client of the content server's update interface for one project: version check,
 // update list, download and extraction of the listed archives. Every outcome goes to the
 // caller's result handler as a list whose first element is the code ("UPDATE_NEEDED", "OK",
@@ -26,6 +28,8 @@ public:
     // Second elements of "INTERNAL_ERROR" for a downloaded archive that could not be installed.
     static constexpr const char* NotEnoughSpace = "NOT_ENOUGH_SPACE";
     static constexpr const char* ExtractError = "UPDATE_EXTRACT_ERROR";
+    // A download whose SHA-256 differs from the one the update list gives for it.
+    static constexpr const char* ChecksumError = "DOWNLOAD_CHECKSUM_ERROR";
 
     explicit VersionUpdater(StepCaller& caller);
     ~VersionUpdater();
@@ -63,6 +67,10 @@ public:
     // address.
     static std::string TemporaryArchiveName(const std::string& url);
 
+    // The version the check and the list send: the installed-version record when there is one
+    // (so that content already downloaded is not asked for again), else the project's VersionCode.
+    int InstalledVersionCode() const;
+
 private:
     struct Download;
 
@@ -79,8 +87,10 @@ private:
     void ShowProgress(const std::string& text, float fill);
     void ResetProgress();
     std::shared_ptr<platform::WebRequest> PostVersionForm(const std::string& path);
-    // Writes and extracts one archive; the second element of the failure result, if any.
-    std::optional<std::string> InstallArchive(const std::string& url, std::string bytes);
+    // Writes one archive to the cache and extracts it into the installation's staging folder;
+    // the second element of the failure result, if any.
+    std::optional<std::string> InstallArchive(const std::string& url, std::string bytes,
+                                              ContentInstall& install);
     void StartForm(platform::Sequence sequence);
 
     std::unique_ptr<ElementProgressDisplay> elementDisplay_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,10 @@ namespace platform {
 
 // MD5 of the bytes, as 32 lowercase hexadecimal digits.
 std::string Md5Hex(std::string_view bytes);
+// SHA-256 of the bytes, as 64 lowercase hexadecimal digits.
+std::string Sha256Hex(std::string_view bytes);
+// The same of a file's content, read in pieces; empty when the file cannot be read.
+std::string Sha256HexOfFile(const std::filesystem::path& file);
 
 std::string Base64Encode(std::string_view bytes);
 // Empty when the text is not valid Base64.

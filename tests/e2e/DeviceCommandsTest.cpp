@@ -5,6 +5,7 @@
 #include "platform/core/Platform.h"
 #include "platform/net/Network.h"
 #include "platform/net/SimReachability.h"
+#include "tests/app/data/ContentFile.h"
 #include "tests/e2e/GuideServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ protected:
 
     void Begin() {
         server.AddUser("VelmorinMonasteryGuideAccountUsr", "velmorin", Password);
-        server.AddArchive("velmorin", 2, "a.zip", {{"database.db", "content v2"}});
+        server.AddArchive("velmorin", 2, "a.zip", {{"database.db", ContentDatabaseBytes("content v2")}});
         server.AddArchive("velmorin", 3, "b.zip", {{"media/", ""}, {"media/b.bin", RandomBytes(300000, 9)}});
         server.Start();
         platform::Platform::Config config;

@@ -2,12 +2,16 @@
 #include "app/net/CryptService.h"
 #include "app/net/VersionUpdateResult.h"
 #include "app/settings/AppSettings.h"
+#include "platform/core/Hash.h"
 #include "platform/core/Log.h"
-#include "platform/storage/ZipWriter.h"
+#include "platform/core/Platform.h"
+#include "tests/app/data/ContentFile.h"
 #include "tests/e2e/ServerTest.h"
+#include "tests/platform/storage/ZipReaderTestArchive.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <sched.h>
 #include <sstream>
@@ -182,12 +186,13 @@ TEST_F(VersionUpdaterTest, TheServerRefusesAWrongPassword) {
 }
 
 TEST_F(VersionUpdaterTest, FullUpdateOfSeveralArchivesWithProgress) {
-    auto a =
-        server.AddArchive(ServerProject, 2, "a.zip",
-                          {{"media/", ""}, {"media/one.bin", RandomBytes(600000, 1)}, {"database.db", "v2"}});
+    auto a = server.AddArchive(ServerProject, 2, "a.zip",
+                               {{"media/", ""},
+                                {"media/one.bin", RandomBytes(600000, 1)},
+                                {"database.db", ContentDatabaseBytes("v2")}});
     auto b = server.AddArchive(ServerProject, 2, "b.zip", {{"media/two.bin", RandomBytes(900000, 2)}});
-    auto c =
-        server.AddArchive(ServerProject, 3, "c.zip", {{"database.db", "v3"}, {"media/one.bin", "replaced"}});
+    auto c = server.AddArchive(ServerProject, 3, "c.zip",
+                               {{"database.db", ContentDatabaseBytes("v3")}, {"media/one.bin", "replaced"}});
     Begin();
     server.AddFault(Fault("/files/velmorin/2/b.zip", "trickle", {{"bytes", 65536}, {"ms", 15}}));
     fs::create_directories(ProjectDir());
@@ -198,7 +203,7 @@ TEST_F(VersionUpdaterTest, FullUpdateOfSeveralArchivesWithProgress) {
               (Lines{"UPDATE_NEEDED",
                      "REQUEST_MANUAL_DOWNLOAD_START Monastery of Velmorin " + guide::UpdateSizeText(total),
                      "OK 3"}));
-    EXPECT_EQ(ReadFile(ProjectDir() / "database.db"), "v3");
+    EXPECT_EQ(ContentTag(ProjectDir() / "database.db"), "v3");
     EXPECT_EQ(ReadFile(ProjectDir() / "media/one.bin"), "replaced");
     EXPECT_EQ(fs::file_size(ProjectDir() / "media/two.bin"), 900000u);
     EXPECT_EQ(ReadFile(ProjectDir() / "kept.txt"), "from the packaged content");
@@ -252,7 +257,7 @@ TEST_F(VersionUpdaterTest, StopDuringTheSecondOfThreeDownloads) {
 
     EXPECT_EQ(Codes(), (Lines{"REQUEST_MANUAL_DOWNLOAD_START Monastery of Velmorin 1", "RESTORE_UI"}));
     EXPECT_TRUE(log.Contains("VersionUpdater - DownloadUpdatesRequester STOPPED #1"));
-    EXPECT_TRUE(fs::exists(ProjectDir() / "a.txt"));
+    EXPECT_FALSE(fs::exists(ProjectDir() / "a.txt")) << "a stopped update installs none of its archives";
     EXPECT_FALSE(fs::exists(ProjectDir() / "b.bin"));
     EXPECT_FALSE(fs::exists(ProjectDir() / "c.txt"));
     EXPECT_EQ(updater->AppProject.VersionCode, 1);
@@ -264,11 +269,12 @@ TEST_F(VersionUpdaterTest, StopDuringTheSecondOfThreeDownloads) {
     updater->GetUpdateList();
     ASSERT_TRUE(RunUntil([this] { return Finished(); }));
     EXPECT_EQ(Codes(), (Lines{"REQUEST_MANUAL_DOWNLOAD_START Monastery of Velmorin 1", "OK 4"}));
+    EXPECT_TRUE(fs::exists(ProjectDir() / "a.txt"));
     EXPECT_TRUE(fs::exists(ProjectDir() / "b.bin"));
     EXPECT_TRUE(fs::exists(ProjectDir() / "c.txt"));
 }
 
-TEST_F(VersionUpdaterTest, BrokenArchivesEndTheUpdateAndKeepEarlierFiles) {
+TEST_F(VersionUpdaterTest, BrokenArchivesEndTheUpdateAndInstallNothing) {
     const fs::path escapeTarget = "/tmp/evil.txt";
     const bool escapeTargetExisted = fs::exists(escapeTarget);
     server.AddArchive(ServerProject, 2, "a.zip", {{"first.txt", "first"}});
@@ -278,7 +284,8 @@ TEST_F(VersionUpdaterTest, BrokenArchivesEndTheUpdateAndKeepEarlierFiles) {
     EXPECT_EQ(RunFromList(1), (Lines{"REQUEST_MANUAL_DOWNLOAD_START Monastery of Velmorin 1",
                                      "INTERNAL_ERROR UPDATE_EXTRACT_ERROR"}));
     EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "VersionUpdater - extracting "));
-    EXPECT_EQ(ReadFile(ProjectDir() / "first.txt"), "first");
+    EXPECT_FALSE(fs::exists(ProjectDir() / "first.txt"))
+        << "the archive before the broken one is not installed";
     EXPECT_EQ(updater->AppProject.VersionCode, 1);
     EXPECT_TRUE(fs::is_empty(sim->Instance->GetPaths().CacheDir));
 
@@ -292,6 +299,7 @@ TEST_F(VersionUpdaterTest, BrokenArchivesEndTheUpdateAndKeepEarlierFiles) {
         EXPECT_FALSE(fs::exists(escapeTarget));
     }
     EXPECT_EQ(updater->AppProject.VersionCode, 2);
+    EXPECT_FALSE(fs::exists(ProjectDir())) << "the directory made for the update goes with it";
 }
 
 TEST_F(VersionUpdaterTest, EmptyListsAndListsThatDoNotDecode) {
@@ -384,18 +392,16 @@ TEST_F(VersionUpdaterTest, AFullDiskIsReportedAsNotEnoughSpace) {
         GTEST_SKIP() << "needs permission to mount file systems";
     }
     server.AddArchive(ServerProject, 2, "big.zip", {{"big.bin", RandomBytes(600000, 5)}});
-    {
-        fs::create_directories(server.Root() / "projects" / ServerProject / "3");
-        platform::ZipWriter zip(server.Root() / "projects" / ServerProject / "3" / "zeros.zip");
-        zip.AddFile("zeros.bin", std::vector<std::uint8_t>(4 << 20, 0), platform::ZipCompression::Deflate);
-        zip.Close();
-    }
+    // Stored: larger than the project directory's file system, and within the ratio limit.
+    server.AddArchive(
+        ServerProject, 3, "wide.zip",
+        {{"wide/", ""}, {"wide/1.bin", std::string(400000, 'a')}, {"wide/2.bin", std::string(400000, 'b')}});
     Begin();
     const fs::path cache = sim->Instance->GetPaths().CacheDir;
     fs::create_directories(cache);
     fs::create_directories(ProjectDir());
     ASSERT_EQ(mount("tmpfs", cache.c_str(), "tmpfs", 0, "size=256k"), 0);
-    EXPECT_EQ(RunFromList(1), (Lines{"REQUEST_MANUAL_DOWNLOAD_START Monastery of Velmorin 1",
+    EXPECT_EQ(RunFromList(1), (Lines{"REQUEST_MANUAL_DOWNLOAD_START Monastery of Velmorin 2",
                                      "INTERNAL_ERROR NOT_ENOUGH_SPACE"}))
         << "the downloaded archive does not fit in the cache";
     umount2(cache.c_str(), MNT_DETACH);
@@ -405,7 +411,159 @@ TEST_F(VersionUpdaterTest, AFullDiskIsReportedAsNotEnoughSpace) {
     EXPECT_EQ(RunFromList(1), (Lines{"REQUEST_MANUAL_DOWNLOAD_START Monastery of Velmorin 1",
                                      "INTERNAL_ERROR NOT_ENOUGH_SPACE"}))
         << "the archive's content does not fit in the project directory";
-    EXPECT_FALSE(fs::exists(ProjectDir() / "zeros.bin"));
+    EXPECT_FALSE(fs::exists(ProjectDir() / "wide"));
     EXPECT_EQ(updater->AppProject.VersionCode, 1);
     umount2(ProjectDir().c_str(), MNT_DETACH);
+}
+
+namespace {
+
+const std::string RecordKey = "VersionCode.velmorinov1";
+
+// Content of version 1 as an earlier installation left it.
+void InstallVersion1(const fs::path& projectDir) {
+    fs::create_directories(projectDir / "media");
+    WriteText(projectDir / "database.db", ContentDatabaseBytes("v1"));
+    WriteText(projectDir / "media/a.jpg", "picture of v1");
+    platform::Platform::Current().Prefs().SetInt(RecordKey, 1);
+}
+
+std::string Zip(const std::vector<ZipItem>& items) {
+    auto bytes = BuildZip(items);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+TEST_F(VersionUpdaterTest, AnUpdateRefusedHalfwayKeepsTheInstalledContentAndVersion) {
+    const std::string v2 = ContentDatabaseBytes("v2");
+    auto damaged = BuildZip({File("database.db", v2), File("media/a.jpg", "picture of v2")});
+    SetEntryField(damaged, 0, CentralCrc, LocalCrc,
+                  ReadU32(damaged, CentralRecordAt(damaged, 0) + CentralCrc) ^ 8);
+    struct Case {
+        const char* what;
+        std::string archive;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"an entry that climbs out after database.db",
+         Zip({File("database.db", v2), File("media/a.jpg", "picture of v2"), File("../escape.txt", "x")}),
+         "Trying to extract file outside of destination directory."},
+        {"a damaged database.db entry", std::string(damaged.begin(), damaged.end()), "CRC error"},
+        {"a database.db that is not SQLite", Zip({File("database.db", "not a database")}),
+         "The new database.db cannot be used"},
+    };
+    Begin();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(server.Root() / "projects" / ServerProject);
+        server.AddRawFile(ServerProject, 2, "a.zip", c.archive);
+        fs::remove_all(ProjectDir());
+        InstallVersion1(ProjectDir());
+        platform::LogCapture log;
+        EXPECT_EQ(RunFromList(1), (Lines{"REQUEST_MANUAL_DOWNLOAD_START Monastery of Velmorin 1",
+                                         "INTERNAL_ERROR UPDATE_EXTRACT_ERROR"}));
+        EXPECT_TRUE(log.Contains(platform::LogLevel::Error, c.logged)) << log.All();
+        EXPECT_EQ(ContentTag(ProjectDir() / "database.db"), "v1");
+        EXPECT_EQ(ReadFile(ProjectDir() / "media/a.jpg"), "picture of v1");
+        EXPECT_EQ(sim->Instance->Prefs().GetInt(RecordKey, -1), 1);
+        EXPECT_FALSE(fs::exists(ProjectDir().parent_path() / "escape.txt"));
+    }
+}
+
+TEST_F(VersionUpdaterTest, DownloadsAreCheckedAgainstTheHashesOfTheList) {
+    auto a = server.AddArchive(ServerProject, 2, "a.zip", {{"a.txt", "archive a"}});
+    auto b = server.AddArchive(ServerProject, 2, "b.zip", {{"b.txt", "archive b"}});
+    const std::string hashA = platform::Sha256HexOfFile(a), hashB = platform::Sha256HexOfFile(b);
+    Begin();
+    MakeUpdater(1, false);
+    updater->GetUpdateList();
+    ASSERT_TRUE(RunUntil([this] { return !caller->Results.empty(); }));
+    ASSERT_TRUE(updater->UpdateRequestResult);
+    EXPECT_EQ(updater->UpdateRequestResult->fileSha256, (Lines{hashA, hashB})) << "the server publishes them";
+
+    auto list = [](const nlohmann::json& hashes) {
+        nlohmann::json doc = {{"newVersion", 2},
+                              {"fileList", {"/files/velmorin/2/a.zip", "/files/velmorin/2/b.zip"}},
+                              {"totalSize", 100}};
+        if (!hashes.is_null()) {
+            doc["fileSha256"] = hashes;
+        }
+        return Encoded(doc.dump());
+    };
+    std::string upper = hashB;
+    std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+    const std::string wrong(64, '0');
+    struct Case {
+        const char* what;
+        std::string answer; // of the list request; the server's own when empty
+        bool changeArchive; // a.zip is replaced between the list and the download
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"the server's own list", "", false, "OK 2"},
+        {"a list without hashes, as other servers send", list(nullptr), false, "OK 2"},
+        {"hashes in capitals", list({hashA, upper}), false, "OK 2"},
+        {"one hash too few: not used", list({wrong}), false, "OK 2"},
+        {"a wrong hash for the second archive", list({hashA, wrong}), false,
+         "INTERNAL_ERROR DOWNLOAD_CHECKSUM_ERROR"},
+        {"an archive changed after the list", "", true, "INTERNAL_ERROR DOWNLOAD_CHECKSUM_ERROR"},
+    };
+    const std::string original = ReadFile(a);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(ProjectDir());
+        sim->Instance->Prefs().DeleteKey(RecordKey);
+        if (!c.answer.empty()) {
+            server.AddFault(Fault("/api/getupdate", "answer", {{"text", c.answer}, {"times", 1}}));
+        }
+        WriteText(a, original);
+        platform::LogCapture log;
+        caller->Results.clear();
+        MakeUpdater(1, false);
+        updater->GetUpdateList();
+        ASSERT_TRUE(RunUntil([this] { return !caller->Results.empty(); }));
+        if (c.changeArchive) {
+            WriteText(a, Zip({File("a.txt", "changed on the server")}));
+        }
+        updater->DownloadUpdates(&progress);
+        ASSERT_TRUE(RunUntil([this] { return Finished(); }));
+        auto lines = Codes();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[1], c.expected);
+        const bool installed = c.expected == "OK 2";
+        EXPECT_EQ(fs::exists(ProjectDir() / "a.txt"), installed);
+        EXPECT_EQ(sim->Instance->Prefs().GetInt(RecordKey, -1), installed ? 2 : -1);
+        if (!installed) {
+            EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "VersionUpdater - the download of " +
+                                                                    server.BaseUrl() + "/files/velmorin/2/"))
+                << log.All();
+            EXPECT_TRUE(log.Contains("nothing is installed")) << log.All();
+        }
+    }
+}
+
+TEST_F(VersionUpdaterTest, TheCheckAndTheListSendTheInstalledVersion) {
+    server.AddArchive(ServerProject, 2, "a.zip", {{"a.txt", "a"}});
+    server.AddArchive(ServerProject, 3, "b.zip", {{"b.txt", "b"}});
+    Begin();
+    PlaceContentDatabase();
+    EXPECT_EQ(RunFromCheck(1).back(), "OK 3");
+    EXPECT_EQ(sim->Instance->Prefs().GetInt(RecordKey, -1), 3) << "recorded once the files are in place";
+
+    // A later run starts from the edition's declared version again, but sends what is installed.
+    EXPECT_EQ(RunFromCheck(1), Lines{"OK 3"});
+    EXPECT_EQ(RunFromList(1), Lines{"NO_CONTENT_TO_DOWNLOAD NO_CONTENT_TO_DOWNLOAD"});
+    sim->Instance->Prefs().SetInt(RecordKey, 2);
+    EXPECT_EQ(RunFromCheck(1),
+              (Lines{"UPDATE_NEEDED", "REQUEST_MANUAL_DOWNLOAD_START Monastery of Velmorin 1", "OK 3"}));
+    auto log = nlohmann::json::parse(server.Get("/control/log"));
+    std::vector<std::string> files;
+    for (const auto& entry : log) {
+        if (entry["target"].get<std::string>().starts_with("/files/")) {
+            files.push_back(entry["target"]);
+        }
+    }
+    EXPECT_EQ(files, (Lines{"/files/velmorin/2/a.zip", "/files/velmorin/3/b.zip", "/files/velmorin/3/b.zip"}))
+        << "nothing is downloaded twice";
 }

@@ -1,5 +1,7 @@
 #include "tools/server/ContentStore.h"
 
+#include "platform/core/Hash.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -85,6 +87,7 @@ std::vector<ContentStore::Archive> ContentStore::ArchivesAbove(const std::string
             archive.File = entry.path();
             archive.UrlPath = "/files/" + EscapePathPart(project) + "/" + std::to_string(number) + "/" +
                               EscapePathPart(name);
+            archive.Sha256 = Sha256Of(archive.File, archive.Size);
             inVersion.push_back(archive);
         }
         std::sort(inVersion.begin(), inVersion.end(),
@@ -92,6 +95,22 @@ std::vector<ContentStore::Archive> ContentStore::ArchivesAbove(const std::string
         archives.insert(archives.end(), inVersion.begin(), inVersion.end());
     }
     return archives;
+}
+
+std::string ContentStore::Sha256Of(const fs::path& file, std::uint64_t size) const {
+    std::error_code ec;
+    const auto modified = fs::last_write_time(file, ec);
+    {
+        std::lock_guard lock(hashLock_);
+        auto found = hashes_.find(file);
+        if (found != hashes_.end() && found->second.Size == size && found->second.Modified == modified) {
+            return found->second.Sha256;
+        }
+    }
+    std::string hash = platform::Sha256HexOfFile(file);
+    std::lock_guard lock(hashLock_);
+    hashes_[file] = {size, modified, hash};
+    return hash;
 }
 
 std::optional<fs::path> ContentStore::ArchiveFile(std::string_view project, std::string_view version,

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,9 +23,12 @@ public:
         std::uint64_t Size = 0;
         std::filesystem::path File;
         std::string UrlPath; // "/files/<project>/<version>/<name>", escaped
+        std::string Sha256;  // of the file's content, lowercase hex; empty when it cannot be read
     };
 
     explicit ContentStore(std::filesystem::path projectsDir) : projectsDir_(std::move(projectsDir)) {}
+    ContentStore(const ContentStore&) = delete;
+    ContentStore& operator=(const ContentStore&) = delete;
 
     int LatestVersion(const std::string& project) const;
     std::vector<Archive> ArchivesAbove(const std::string& project, int version) const;
@@ -38,8 +43,18 @@ public:
 
 private:
     std::vector<std::pair<int, std::filesystem::path>> Versions(const std::string& project) const;
+    // Hashes are kept by file, size and modification time, so each archive is read once.
+    std::string Sha256Of(const std::filesystem::path& file, std::uint64_t size) const;
+
+    struct Hashed {
+        std::uint64_t Size = 0;
+        std::filesystem::file_time_type Modified;
+        std::string Sha256;
+    };
 
     std::filesystem::path projectsDir_;
+    mutable std::mutex hashLock_;
+    mutable std::map<std::filesystem::path, Hashed> hashes_;
 };
 
 } // namespace guide::server

@@ -132,11 +132,18 @@ HttpResponse GuideService::Route(const HttpRequest& request, std::string& user) 
         std::string list = "[]";
         if (!archives.empty()) {
             VersionUpdateResult result;
+            bool hashed = true;
             for (const auto& archive : archives) {
                 result.newVersion = archive.Version;
                 result.fileList.push_back(archive.UrlPath);
                 result.fileSizes.push_back(static_cast<double>(archive.Size));
                 result.totalSize += static_cast<double>(archive.Size);
+                result.fileSha256.push_back(archive.Sha256);
+                hashed = hashed && !archive.Sha256.empty();
+            }
+            // Devices check each download against its hash; a list without every hash has none.
+            if (!hashed) {
+                result.fileSha256.clear();
             }
             result.fileCount = static_cast<int>(archives.size());
             list = result.ToJson();
