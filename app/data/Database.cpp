@@ -169,12 +169,21 @@ void Database::ConnectToTheDatabase(const std::string& databaseName) {
     DBInitNeeded = !fs::exists(DBPath, ec);
     conn = std::make_unique<platform::SqliteDatabase>(DBPath, platform::SqliteOpenMode::ReadWriteCreate);
     if (!DBInitNeeded) {
-        // A file made by a start that ended before its tables were written counts as new.
-        for (const char* table : tableNames) {
-            if (!conn->TableExists(table)) {
-                DBInitNeeded = true;
-                break;
+        std::vector<size_t> missing;
+        for (size_t i = 0; i < tableNames.size(); ++i) {
+            if (!conn->TableExists(tableNames[i])) {
+                missing.push_back(i);
             }
+        }
+        // A file made by a start that ended before its tables were written counts as new. A file
+        // that lacks only some tables keeps the rows of the others: they are the visitor's marks.
+        if (missing.size() == tableNames.size()) {
+            DBInitNeeded = true;
+        }
+        for (size_t i : DBInitNeeded ? std::vector<size_t>{} : missing) {
+            platform::Log::Warning(std::string("Database: the table ") + tableNames[i] +
+                                   " was missing and is made anew; the other tables keep their rows");
+            conn->Exec(tableDefinitions[i]);
         }
     }
     if (DBInitNeeded) {

@@ -122,6 +122,34 @@ TEST_F(DatabaseTest, FileWithoutTablesIsInitialised) {
     EXPECT_FALSE(db.VisitorFavoritedThis(RecordModule::POI, 1));
 }
 
+TEST_F(DatabaseTest, AMissingTableIsMadeAloneAndTheOthersKeepTheirRows) {
+    for (const char* dropped : {"Favorites", "Watched", "Stat"}) {
+        SCOPED_TRACE(dropped);
+        fs::remove(DbFile());
+        Prefs().SetInt("StatCollectEnabled", 1);
+        {
+            Database db("chronalis.db");
+            db.FavoriteHandler(RecordModule::POI, 1, "Fresco", [](bool) {});
+            db.WatchedHandler(RecordModule::POI, 2, "Altar", [](bool) {});
+            db.StartStat(RecordModule::POI, 3, 1, 0, 0, 0, 0);
+            db.conn->Exec(std::string("DROP TABLE \"") + dropped + "\"");
+        }
+        Prefs().SetString("SelectedLanguage", "de");
+        platform::LogCapture log;
+        Database db("chronalis.db");
+        for (const char* table : {"Favorites", "Watched", "Stat"}) {
+            EXPECT_EQ(Count(table), std::string(table) == dropped ? 0 : 1) << table;
+        }
+        EXPECT_EQ(Prefs().GetString("SelectedLanguage", ""), "de") << "the visitor's language stays";
+        EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, std::string("the table ") + dropped))
+            << log.All();
+        // The table made anew works.
+        db.FavoriteHandler(RecordModule::POI, 7, "Tower", [](bool) {});
+        db.WatchedHandler(RecordModule::POI, 7, "Tower", [](bool) {});
+        EXPECT_GT(db.StartStat(RecordModule::POI, 7, 1, 0, 0, 0, 0), 0);
+    }
+}
+
 TEST_F(DatabaseTest, VersionChangeRecreatesTheFileOnce) {
     auto mark = [](Database& db) { db.FavoriteHandler(RecordModule::POI, 1, "one", nullptr); };
     {
