@@ -10,6 +10,7 @@
 #include "platform/storage/SqliteDatabase.h"
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -49,14 +50,13 @@ public:
         return column < 0 ? 0.0f : static_cast<float>(statement_.GetDouble(column));
     }
 
-    // A text that must not be NULL: a missing column or a NULL value fails the query.
-    std::string_view RequiredText(int column, const char* name, const char* table, int rowId) const {
+    // A text that must not be NULL: a missing column fails the query; a NULL value gives none.
+    std::optional<std::string_view> RequiredText(int column, const char* name, const char* table) const {
         if (column < 0) {
             throw platform::Failure(std::string("The ") + table + " table has no " + name + " column");
         }
         if (statement_.IsNull(column)) {
-            throw platform::Failure(std::string("The ") + table + " row with Id " + std::to_string(rowId) +
-                                    " has NULL " + name);
+            return std::nullopt;
         }
         return statement_.GetTextView(column);
     }
@@ -241,14 +241,28 @@ POIList ContentDatabase::GetPOIs(const std::string& lang) {
         row->Alt = c.Text(alt);
         row->Category = c.Int(category);
         row->Image = c.Text(image);
-        row->MediaFiles = SplitBars(c.RequiredText(mediaFiles, "MediaFiles", "POIs", row->Id));
-        row->MediaFilesTexts = SplitBars(c.RequiredText(mediaFilesTexts, "MediaFilesTexts", "POIs", row->Id));
+        // One row without a required text must not cost the visitor the whole list: it is left out.
+        const char* nullColumn = nullptr;
+        auto required = [&](int column, const char* name) {
+            auto text = c.RequiredText(column, name, "POIs");
+            if (!text && !nullColumn) {
+                nullColumn = name;
+            }
+            return text.value_or(std::string_view());
+        };
+        row->MediaFiles = SplitBars(required(mediaFiles, "MediaFiles"));
+        row->MediaFilesTexts = SplitBars(required(mediaFilesTexts, "MediaFilesTexts"));
         row->AudioGuideFile = c.Text(audioGuideFile);
         row->CoordX = c.Float(coordX);
         row->CoordY = c.Float(coordY);
         row->Description = c.Text(description);
         row->iBeacon = c.Text(iBeacon);
-        row->Codename = std::string(c.RequiredText(codename, "Codename", "POIs", row->Id));
+        row->Codename = std::string(required(codename, "Codename"));
+        if (nullColumn) {
+            platform::Log::Warning("ContentDatabase.GetPOIs: the POIs row with Id " +
+                                   std::to_string(row->Id) + " has NULL " + nullColumn + " and is left out");
+            continue;
+        }
         row->Number = c.Text(number);
         row->CategoryName = c.Text(categoryName);
         row->Language = c.Text(language);

@@ -40,8 +40,8 @@ public:
     // The "Categories" rows of the language, in database order; Language stays empty.
     CategoryList GetCategories(const std::string& lang);
     // The POIs of the language in ascending Sequence: a flat list when no row names a parent,
-    // otherwise the tree below the top level (null when there is no top level). A NULL
-    // MediaFiles, MediaFilesTexts or Codename fails the query.
+    // otherwise the tree below the top level (null when there is no top level). A row with a
+    // NULL MediaFiles, MediaFilesTexts or Codename is left out with a warning naming its id.
     POIList GetPOIs(const std::string& lang);
 
     // The level of the tree whose rows name parent as their Parent, at depth step (0 is the

@@ -221,7 +221,7 @@ TEST_F(GuideContentTest, ValidateReportsEveryKindOfDatabaseFault) {
     const std::vector<DatabaseFault> faults = {
         {"NULL Codename",
          [](const fs::path& db) { RunSql(db, "UPDATE POIs SET Codename = NULL WHERE Id = 101"); },
-         "POIs Id 101 (en): Codename is NULL"},
+         "POIs Id 101 (en): Codename is NULL; the app leaves this POI out"},
         {"NULL MediaFiles",
          [](const fs::path& db) { RunSql(db, "UPDATE POIs SET MediaFiles = NULL WHERE Id = 102"); },
          "POIs Id 102 (en): MediaFiles is NULL"},
@@ -295,8 +295,15 @@ TEST_F(GuideContentTest, InspectPrintsWhatTheAppReads) {
     ASSERT_EQ(noTop.ExitCode, 0) << noTop.Err;
     EXPECT_TRUE(json::parse(noTop.Out)["pois"].is_null());
 
-    RunSql(db, "UPDATE POIs SET MediaFiles = NULL");
-    EXPECT_EQ(RunGuideContent({"inspect", db.string(), "--lang", "en"}).ExitCode, 1);
+    // Rows without a required text are left out, as the app leaves them out, and named.
+    RunSql(db, "UPDATE POIs SET Parent = 0 WHERE Id = 100; UPDATE POIs SET MediaFiles = NULL WHERE Id = 101");
+    auto withNull = RunGuideContent({"inspect", db.string(), "--lang", "en"});
+    ASSERT_EQ(withNull.ExitCode, 0) << withNull.Err;
+    ASSERT_EQ(json::parse(withNull.Out)["pois"].size(), 1u);
+    EXPECT_EQ(json::parse(withNull.Out)["pois"][0]["Childrens"].size(), 1u);
+    EXPECT_NE(withNull.Err.find("the POIs row with Id 101 has NULL MediaFiles and is left out"),
+              std::string::npos)
+        << withNull.Err;
 }
 
 TEST_F(GuideContentTest, FindSearchesLikeTheApp) {

@@ -13,7 +13,7 @@ namespace guide {
 
 namespace {
 
-// The texts whose NULL makes the app's query or search fail, not just read as empty.
+// The texts whose NULL makes the app leave the row out, not just read the text as empty.
 bool NullFailsTheApp(const std::string& table, const std::string& column) {
     return table == "POIs" && (column == "Codename" || column == "MediaFiles" || column == "MediaFilesTexts");
 }
@@ -74,7 +74,7 @@ public:
                 }
                 if (NullFailsTheApp(table_.Name, columnName)) {
                     findings_.Error(name + ": " + columnName +
-                                    " is NULL; the app fails to read this POI list");
+                                    " is NULL; the app leaves this POI out");
                 } else {
                     findings_.Warning(name + ": " + columnName +
                                       " is NULL where empty text or a number belongs");

@@ -255,26 +255,29 @@ TEST_F(ContentDatabaseTest, MediaFilesSplitKeepsEmptyPieces) {
     }
 }
 
-TEST_F(ContentDatabaseTest, NullInRequiredTextFailsTheQueryClearly) {
+TEST_F(ContentDatabaseTest, ARowWithANullRequiredTextIsLeftOutAndTheRestLoads) {
     for (const char* column : {"Codename", "MediaFiles", "MediaFilesTexts"}) {
+        SCOPED_TRACE(column);
         {
             std::filesystem::remove(DbFile());
             ContentFile file(DbFile());
             file.AddPOI(1, 0, 1);
             file.AddPOI(2, 0, 2);
+            file.AddPOI(3, 2, 3); // a child of the row left out
+            file.AddPOI(4, 0, 4);
             file.Db().Exec(std::string("UPDATE POIs SET ") + column + " = NULL WHERE Id = 2");
         }
         auto db = Open();
-        try {
-            db->GetPOIs("hu");
-            ADD_FAILURE() << "NULL " << column << " was read";
-        } catch (const platform::Failure& e) {
-            EXPECT_NE(std::string(e.what()).find(std::string("NULL ") + column), std::string::npos)
-                << e.what();
-            EXPECT_NE(std::string(e.what()).find("Id 2"), std::string::npos) << e.what();
-        }
-        // The failed query released its cursor: the connection still serves.
-        EXPECT_NO_THROW(db->GetGroups("hu"));
+        platform::LogCapture log;
+        POIList list = db->GetPOIs("hu");
+        ASSERT_TRUE(list);
+        EXPECT_EQ(Ids(list), (std::vector<int>{1, 4}));
+        ASSERT_EQ(log.Lines().size(), 1u) << log.All();
+        EXPECT_EQ(log.Lines()[0].Level, platform::LogLevel::Warning);
+        EXPECT_EQ(log.Lines()[0].Text,
+                  std::string("ContentDatabase.GetPOIs: the POIs row with Id 2 has NULL ") + column +
+                      " and is left out");
+        EXPECT_EQ(ContentDatabase::searchPOI("1", list)->Id, 1);
     }
 }
 
