@@ -1,3 +1,4 @@
+#include "tests/platform/storage/ZipReaderTestArchive.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolRunner.h"
 
@@ -9,7 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <sched.h>
 #include <set>
+#include <sys/mount.h>
 
 namespace {
 
@@ -19,6 +22,8 @@ using tools_test::EditionSource;
 using tools_test::ReadFile;
 using tools_test::RunGuideContent;
 using tools_test::WriteFile;
+
+constexpr int MaxLevels = 6; // of the POI tree, as the app reads it
 
 // A small valid source: one group, one category with a map, a container POI with two children.
 json BaseSource() {
@@ -140,7 +145,13 @@ TEST_F(GuideContentTest, ValidateReportsEveryKindOfSourceFault) {
                  at = &(*at)["children"][0];
              }
          },
-         "POIs Id 1007 (en): it is on level 7 of the POI tree"},
+         "POI 1007: it is on level 7 of the POI tree"},
+        {"id outside the 32-bit range",
+         [](json& s, const fs::path&) { s["pois"][0]["children"][0]["id"] = 18446744073709551615ull; },
+         "POI 18446744073709551615: \"id\" must be a whole number from -2147483648 to 2147483647"},
+        {"negative id outside the range",
+         [](json& s, const fs::path&) { s["pois"][0]["children"][0]["id"] = -2147483649ll; },
+         "POI -2147483649: \"id\" must be a whole number from -2147483648 to 2147483647"},
         {"duplicate code", [](json& s, const fs::path&) { s["pois"][0]["children"][1]["code"] = "2"; },
          "Codename \"2\" is also the code of POI 101"},
         {"missing media file",
@@ -233,6 +244,9 @@ TEST_F(GuideContentTest, ValidateReportsEveryKindOfDatabaseFault) {
         {"dangling parent",
          [](const fs::path& db) { RunSql(db, "UPDATE POIs SET Parent = 55 WHERE Id = 102"); },
          "POIs Id 102 (en): Parent 55 names no POI of this language"},
+        {"parent outside the 32-bit range",
+         [](const fs::path& db) { RunSql(db, "UPDATE POIs SET Parent = 4294967397 WHERE Id = 102"); },
+         "POIs Id 102 (en): Parent 4294967397 is outside the range of 32-bit numbers that the app reads"},
         {"empty table", [](const fs::path& db) { RunSql(db, "DELETE FROM Categories"); },
          "table \"Categories\" has no rows"},
         {"not SQLite", [](const fs::path& db) { WriteFile(db, "just some text, not a database\n"); },
@@ -362,6 +376,155 @@ TEST_F(GuideContentTest, InstallUnpacksThePackagedContentAndRecordsTheVersion) {
         EXPECT_TRUE(fs::is_regular_file(data / "1" / "database.db"));
         EXPECT_TRUE(fs::is_directory(data / "1" / "media"));
     }
+}
+
+TEST_F(GuideContentTest, DeepNestingAndLongParentChainsAreFindingsNeverCrashes) {
+    // POI children nested 5000 deep, written as text: far deeper than any stack of one call per level.
+    std::string pois;
+    const int depth = 5000;
+    for (int i = 1; i <= depth; ++i) {
+        pois += R"({"id":)" + std::to_string(1000 + i) + R"(,"category":10,"code":")" + std::to_string(i) +
+                R"(","name":"Level","children":[)";
+    }
+    for (int i = 0; i < depth; ++i) {
+        pois += "]}";
+    }
+    json base = BaseSource();
+    fs::path nested = WriteSource(base, "nested");
+    std::string text = base.dump();
+    text.replace(text.find(R"("pois":[)") + 8, 0, pois + ",");
+    WriteFile(nested / "content.json", text);
+    for (const std::string& command : {"validate", "build"}) {
+        std::vector<std::string> args{command, nested.string()};
+        if (command == "build") {
+            args.insert(args.end(), {"-o", (temp_ / "nested.zip").string()});
+        }
+        auto result = RunGuideContent(args);
+        EXPECT_EQ(result.ExitCode, 1) << command << ": " << result.Err;
+        EXPECT_NE(result.Out.find("POI 1007: it is on level 7 of the POI tree"), std::string::npos)
+            << command;
+        EXPECT_EQ(result.Out.find("POI 1008"), std::string::npos) << command << ": nothing below it is read";
+    }
+
+    // A database whose parent chain is thousands deep, with a loop beside it: every row below the
+    // sixth level is named once, with its level.
+    fs::path project = InstalledProject(BaseSource(), "chain");
+    const int chain = 3000;
+    {
+        platform::SqliteDatabase db(project / "database.db", platform::SqliteOpenMode::ReadWrite);
+        db.Exec("PRAGMA synchronous = OFF; BEGIN");
+        auto insert =
+            db.Prepare("INSERT INTO POIs (Id, Name, Category, Codename, MediaFiles, MediaFilesTexts, "
+                       "Language, Parent, Sequence) VALUES (?1, 'P', 10, ?2, '', '', 'en', ?3, ?1)");
+        for (int i = 1; i <= chain + 2; ++i) {
+            const int id = 5000 + i;
+            // The last two name each other: a loop.
+            const int parent = i == 1 ? 100 : i == chain + 1 ? 5000 + chain + 2 : id - 1;
+            insert.Bind(1, id).Bind(2, "c" + std::to_string(id)).Bind(3, parent).Step();
+            insert.Reset();
+        }
+        db.Exec("COMMIT");
+    }
+    auto result = RunGuideContent({"validate", project.string()});
+    EXPECT_EQ(result.ExitCode, 1);
+    std::size_t deep = 0, loops = 0;
+    for (std::size_t at = 0; (at = result.Out.find("of the POI tree", at)) != std::string::npos; ++at) {
+        ++deep;
+    }
+    for (std::size_t at = 0; (at = result.Out.find("chain of Parent values loops", at)) != std::string::npos;
+         ++at) {
+        ++loops;
+    }
+    // Room 100 is level 1, so chain row i is level i + 1.
+    EXPECT_EQ(deep, static_cast<std::size_t>(chain + 1 - MaxLevels));
+    EXPECT_NE(result.Out.find("POIs Id " + std::to_string(5000 + chain) + " (en): it is on level " +
+                              std::to_string(chain + 1) + " "),
+              std::string::npos);
+    EXPECT_EQ(loops, 2u);
+}
+
+TEST_F(GuideContentTest, ValidateHoldsAnArchiveToTheAppsLimits) {
+    auto zip = [](const std::vector<testing_support::ZipItem>& items) {
+        return testing_support::BuildZip(items);
+    };
+    fs::path good = temp_ / "good.zip";
+    ASSERT_EQ(RunGuideContent({"build", WriteSource(BaseSource(), "good-src").string(), "-o", good.string()})
+                  .ExitCode,
+              0);
+    const std::string goodText = ReadFile(good);
+    std::vector<std::uint8_t> damaged(goodText.begin(), goodText.end());
+    {
+        platform::ZipReader reader(damaged);
+        for (int i = 0; i < reader.EntryCount(); ++i) {
+            if (reader.Entry(i).Name == "database.db") {
+                testing_support::SetEntryField(
+                    damaged, i, testing_support::CentralCrc, testing_support::LocalCrc,
+                    testing_support::ReadU32(damaged, testing_support::CentralRecordAt(damaged, i) +
+                                                          testing_support::CentralCrc) ^
+                        1);
+            }
+        }
+    }
+    WriteFile(temp_ / "few.json", R"({"Archives": {"MaxEntries": 3}})");
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        std::string expected;
+        std::vector<std::string> environment;
+    };
+    const std::vector<Case> cases = {
+        {"high ratio", zip({testing_support::File("bomb.bin", std::string(3 << 20, '\0'))}),
+         "the app cannot unpack it: The zip entry bomb.bin unpacks"},
+        {"records sharing one body", testing_support::OverlappingZip(20, std::string(1 << 20, 'x')),
+         "overlapping entries are refused"},
+        {"climbing entries", {}, "unpacking: UNZIP - File skipped: /tmp/evil.txt"},
+        {"damaged database", damaged,
+         "the app cannot unpack it: Cannot read zip entry database.db: CRC error"},
+        {"encrypted entry", zip({testing_support::EncryptedFile("database.db", "x")}),
+         "database.db is encrypted"},
+        {"limit of the settings",
+         {goodText.begin(), goodText.end()},
+         "more than the limit of 3",
+         {"GUIDE_SETTINGS=" + (temp_ / "few.json").string()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path archive = fs::path(GUIDE_FIXTURES_DIR) / "hostile-archives" / "snyk-zip-slip.zip";
+        if (!c.bytes.empty()) {
+            archive = temp_ / "case.zip";
+            WriteFile(archive, std::string(c.bytes.begin(), c.bytes.end()));
+        }
+        auto result = RunGuideContent({"validate", archive.string()}, c.environment);
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_NE(result.Out.find(c.expected), std::string::npos) << result.Out;
+    }
+}
+
+TEST_F(GuideContentTest, ValidateWritesOneEntryAtATimeToTemporaryFiles) {
+    // A private mount namespace keeps the small file system of this test to this process.
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        GTEST_SKIP() << "needs permission to mount file systems";
+    }
+    // Six pictures of 700 KB each (a photo followed by padding its decoder never reads): more
+    // than the temporary folder holds together, less than it holds one at a time.
+    json source = BaseSource();
+    fs::path dir = WriteSource(source, "big-src");
+    const std::string photo = ReadFile(dir / "media" / "well.jpg");
+    for (int i = 0; i < 6; ++i) {
+        std::string name = "media/big" + std::to_string(i) + ".jpg";
+        WriteFile(dir / name, photo + testing_support::RandomText(700000, i));
+        source["pois"][0]["children"].push_back(
+            {{"id", 200 + i}, {"code", std::to_string(200 + i)}, {"name", "Big"}, {"image", name}});
+    }
+    WriteFile(dir / "content.json", source.dump(2));
+    fs::path archive = temp_ / "big.zip";
+    ASSERT_EQ(RunGuideContent({"build", dir.string(), "-o", archive.string()}).ExitCode, 0);
+    const fs::path small = temp_ / "small-tmp";
+    fs::create_directories(small);
+    ASSERT_EQ(mount("tmpfs", small.c_str(), "tmpfs", 0, "size=2m"), 0);
+    auto result = RunGuideContent({"validate", archive.string()}, {"TMPDIR=" + small.string()});
+    umount2(small.c_str(), MNT_DETACH);
+    EXPECT_EQ(result.ExitCode, 0) << result.Out << result.Err;
 }
 
 TEST_F(GuideContentTest, UsageErrorsExitWithTwo) {

@@ -7,6 +7,9 @@
 
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace guide {
 
@@ -63,6 +66,53 @@ void CheckLanguagesAgree(const Index& index, const char* table, Findings& findin
     }
 }
 
+// The level of each POI in the tree (1 at the top), each worked out once: the walk up a chain
+// stops at the first row whose level is known, so deep chains cost their length, not its square.
+class TreeLevels {
+public:
+    static constexpr int Loops = -1;  // the chain of Parent values comes back to itself
+    static constexpr int Broken = -2; // it reaches a Parent that names no row
+
+    explicit TreeLevels(const std::map<int, const POIs*>& rows) : rows_(rows) {}
+
+    int Of(int id) {
+        std::vector<int> path;
+        std::unordered_set<int> onPath;
+        int above = 0; // the level of the row above the path's last one
+        for (int at = id;;) {
+            if (auto known = levels_.find(at); known != levels_.end()) {
+                above = known->second;
+                break;
+            }
+            if (!onPath.insert(at).second) {
+                above = Loops;
+                break;
+            }
+            path.push_back(at);
+            const int parent = rows_.at(at)->Parent;
+            if (parent == 0) {
+                break;
+            }
+            if (!rows_.contains(parent)) {
+                above = Broken;
+                break;
+            }
+            at = parent;
+        }
+        for (auto it = path.rbegin(); it != path.rend(); ++it) {
+            if (above >= 0) {
+                ++above;
+            }
+            levels_[*it] = above;
+        }
+        return levels_.at(id);
+    }
+
+private:
+    const std::map<int, const POIs*>& rows_;
+    std::unordered_map<int, int> levels_;
+};
+
 } // namespace
 
 void CheckContentRows(const ContentRows& rows, Findings& findings) {
@@ -96,6 +146,10 @@ void CheckContentRows(const ContentRows& rows, Findings& findings) {
 
     std::map<std::string, std::map<std::string, int>> codes;
     std::map<std::string, int> topLevel;
+    std::map<std::string, TreeLevels> levels;
+    for (const auto& [lang, rowsOfLanguage] : pois) {
+        levels.emplace(lang, TreeLevels(rowsOfLanguage));
+    }
     for (const POIs& row : rows.POIRows) {
         std::string name = RowName("POIs", row.Id, row.Language);
         auto& sameLanguage = pois[row.Language];
@@ -120,26 +174,10 @@ void CheckContentRows(const ContentRows& rows, Findings& findings) {
             findings.Error(name + ": Parent " + std::to_string(row.Parent) +
                            " names no POI of this language");
         } else {
-            // The level of the row: 1 at the top. The walk stops at a loop or a missing parent.
-            int level = 1;
-            std::set<int> seen{row.Id};
-            const POIs* at = &row;
-            bool complete = true;
-            while (at->Parent != 0) {
-                auto parent = sameLanguage.find(at->Parent);
-                if (parent == sameLanguage.end()) {
-                    complete = false;
-                    break;
-                }
-                if (!seen.insert(at->Parent).second) {
-                    findings.Error(name + ": its chain of Parent values loops");
-                    complete = false;
-                    break;
-                }
-                at = parent->second;
-                ++level;
-            }
-            if (complete && level > MaxTreeLevels) {
+            const int level = levels.at(row.Language).Of(row.Id);
+            if (level == TreeLevels::Loops) {
+                findings.Error(name + ": its chain of Parent values loops");
+            } else if (level > MaxTreeLevels) {
                 findings.Error(name + ": it is on level " + std::to_string(level) +
                                " of the POI tree; the app reads six levels and leaves it out");
             }
@@ -166,7 +204,7 @@ void CheckContentRows(const ContentRows& rows, Findings& findings) {
     }
 }
 
-void CheckContentMedia(const ContentRows& rows, const std::filesystem::path& root, Findings& findings) {
+void CheckContentMedia(const ContentRows& rows, const MediaFileCheck& check, Findings& findings) {
     std::map<std::string, std::optional<std::string>> checked;
     for (const MediaReference& reference : CollectMediaReferences(rows)) {
         if (!IsProjectRelativePath(reference.Path)) {
@@ -180,11 +218,17 @@ void CheckContentMedia(const ContentRows& rows, const std::filesystem::path& roo
         if (!fresh) {
             continue;
         }
-        it->second = CheckMediaFile(root / reference.Path, reference.Kind);
+        it->second = check(reference.Path, reference.Kind);
         if (it->second) {
             findings.Error(reference.Where + ": media file \"" + reference.Path + "\": " + *it->second);
         }
     }
+}
+
+void CheckContentMedia(const ContentRows& rows, const std::filesystem::path& root, Findings& findings) {
+    CheckContentMedia(
+        rows, [&](const std::string& path, MediaKind kind) { return CheckMediaFile(root / path, kind); },
+        findings);
 }
 
 } // namespace guide

@@ -2,8 +2,12 @@
 
 #include "tools/content/ContentRows.h"
 #include "tools/content/Findings.h"
+#include "tools/content/MediaReferences.h"
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
 
 namespace guide {
 
@@ -16,7 +20,12 @@ inline constexpr int MaxTreeLevels = 6;
 // descriptions within the rich-text subset.
 void CheckContentRows(const ContentRows& rows, Findings& findings);
 
-// Checks every media file the rows name, relative to the project directory root.
+// Why the app could not use the media file at a project-relative path, or nothing when it can.
+using MediaFileCheck = std::function<std::optional<std::string>(const std::string& path, MediaKind kind)>;
+
+// Checks every media file the rows name, each path once.
+void CheckContentMedia(const ContentRows& rows, const MediaFileCheck& check, Findings& findings);
+// The same for files relative to the project directory root.
 void CheckContentMedia(const ContentRows& rows, const std::filesystem::path& root, Findings& findings);
 
 } // namespace guide

@@ -5,6 +5,7 @@
 #include "platform/storage/SqliteDatabase.h"
 #include "tools/content/ContentSchema.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -52,8 +53,12 @@ public:
         std::vector<Row> rows;
         auto statement = db_.Prepare("SELECT * FROM " + QuoteIdentifier(table_.Name));
         std::vector<std::pair<std::string, int>> columns;
+        std::vector<std::pair<std::string, int>> integers;
         for (const ContentColumn& column : table_.Columns) {
             columns.emplace_back(column.Name, statement.ColumnIndex(column.Name));
+            if (column.Type == "INTEGER") {
+                integers.push_back(columns.back());
+            }
         }
         auto at = [&](const std::string& name) {
             for (const auto& [columnName, index] : columns) {
@@ -68,13 +73,22 @@ public:
             Cells cells{statement, at};
             fill(cells, row);
             std::string name = RowName(table_.Name, row.Id, row.Language);
+            // The app reads these as 32-bit numbers; a wider one would turn into another number.
+            for (const auto& [columnName, index] : integers) {
+                if (index >= 0 && statement.Type(index) == platform::SqliteType::Integer) {
+                    const std::int64_t value = statement.GetInt64(index);
+                    if (value < INT32_MIN || value > INT32_MAX) {
+                        findings_.Error(name + ": " + columnName + " " + std::to_string(value) +
+                                        " is outside the range of 32-bit numbers that the app reads");
+                    }
+                }
+            }
             for (const auto& [columnName, index] : columns) {
                 if (index < 0 || !statement.IsNull(index)) {
                     continue;
                 }
                 if (NullFailsTheApp(table_.Name, columnName)) {
-                    findings_.Error(name + ": " + columnName +
-                                    " is NULL; the app leaves this POI out");
+                    findings_.Error(name + ": " + columnName + " is NULL; the app leaves this POI out");
                 } else {
                     findings_.Warning(name + ": " + columnName +
                                       " is NULL where empty text or a number belongs");

@@ -1,9 +1,11 @@
 #include "tools/content/ContentSource.h"
 
 #include "platform/core/FailureText.h"
+#include "tools/content/ContentChecks.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <set>
@@ -87,8 +89,16 @@ public:
         }
     }
 
-    void ParsePOI(const json& item, int parent, int inheritedCategory, ContentRows& rows) {
+    // level is the item's level in the POI tree, 1 at the top. Items below the levels the app
+    // reads are a finding and are not read, so no nesting can exhaust the stack.
+    void ParsePOI(const json& item, int parent, int inheritedCategory, ContentRows& rows, int level = 1) {
         std::string where = "POI " + IdText(item);
+        if (level > MaxTreeLevels) {
+            findings_.Error(
+                where + ": it is on level " + std::to_string(level) +
+                " of the POI tree; the app reads six levels, so it and what it holds are left out");
+            return;
+        }
         CheckKeys(item, {"id",     "category",    "code",    "name",     "alt",           "categoryName",
                          "image",  "position",    "map",     "opensMap", "groupChildren", "gallery",
                          "audio",  "description", "website", "action",   "video",         "ibeacon",
@@ -98,7 +108,7 @@ public:
         for (const std::string& lang : languages_) {
             rows.POIRows.push_back(PoiRow(poi, lang));
         }
-        ParseChildren(item, where, poi, rows);
+        ParseChildren(item, where, poi, rows, level);
     }
 
 private:
@@ -255,7 +265,8 @@ private:
         return row;
     }
 
-    void ParseChildren(const json& item, const std::string& where, const PoiFields& poi, ContentRows& rows) {
+    void ParseChildren(const json& item, const std::string& where, const PoiFields& poi, ContentRows& rows,
+                       int level) {
         if (!item.contains("children")) {
             return;
         }
@@ -269,13 +280,13 @@ private:
                 findings_.Error(where + ": every child is a POI object");
                 continue;
             }
-            ParsePOI(child, poi.Id, poi.Category, rows);
+            ParsePOI(child, poi.Id, poi.Category, rows, level + 1);
         }
     }
 
     static std::string IdText(const json& item) {
         if (item.is_object() && item.contains("id") && item["id"].is_number_integer()) {
-            return std::to_string(item["id"].get<long long>());
+            return item["id"].dump();
         }
         return "(without id)";
     }
@@ -311,9 +322,14 @@ private:
             return fallback;
         }
         const json& value = item[key];
-        if (!value.is_number_integer() || value.get<long long>() < INT32_MIN ||
-            value.get<long long>() > INT32_MAX) {
-            findings_.Error(where + ": \"" + key + "\" must be a whole number");
+        // An unsigned value read as signed would wrap: 18446744073709551615 is no -1.
+        const bool inRange = value.is_number_unsigned()
+                                 ? value.get<std::uint64_t>() <= INT32_MAX
+                                 : value.is_number_integer() && value.get<std::int64_t>() >= INT32_MIN &&
+                                       value.get<std::int64_t>() <= INT32_MAX;
+        if (!inRange) {
+            findings_.Error(where + ": \"" + key +
+                            "\" must be a whole number from -2147483648 to 2147483647");
             return fallback;
         }
         return value.get<int>();

@@ -2,16 +2,18 @@
 
 #include "app/data/Archive.h"
 #include "platform/core/FailureText.h"
-#include "platform/core/Log.h"
+#include "platform/storage/ZipReader.h"
 #include "tools/content/ContentChecks.h"
 #include "tools/content/ContentDatabaseReader.h"
 #include "tools/content/ContentDatabaseWriter.h"
 #include "tools/content/ContentSource.h"
+#include "tools/content/MediaCheck.h"
 #include "tools/content/MediaReferences.h"
 #include "tools/content/TempDirectory.h"
 
 #include <fstream>
-#include <iterator>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace guide {
@@ -20,23 +22,77 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The archive is read as the app's packaged install reads it, entry by entry: it is planned and
+// held to the same limits, every entry the app would write is read through (sizes and CRCs), and
+// only one entry at a time is written to a temporary file, for the database and media checks.
 void ValidateArchive(const fs::path& file, Findings& findings) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    TempDirectory unpacked;
-    platform::LogCapture log;
+    const std::string where = file.string() + ": ";
+    std::optional<platform::ZipReader> reader;
+    ArchivePlan plan;
     try {
-        Archive::Decompress(&bytes, unpacked.Path().string());
+        reader.emplace(file);
+        plan = Archive::PlanStream(*reader);
     } catch (const std::exception& e) {
-        findings.Error(platform::FailureText(file.string() + ": the app cannot unpack it: ", e));
+        findings.Error(platform::FailureText(where + "the app cannot unpack it: ", e));
         return;
     }
-    for (const platform::LogLine& line : log.Lines()) {
-        if (line.Level == platform::LogLevel::Error) {
-            findings.Error(file.string() + ": unpacking: " + line.Text);
+    for (const std::string& line : plan.Skipped) {
+        findings.Error(where + "unpacking: " + line);
+    }
+    std::map<std::string, std::int64_t> entries;
+    std::set<std::int64_t> damaged;
+    for (const ArchivePlan::File& entry : plan.Files) {
+        entries[entry.Path] = entry.Index;
+    }
+    std::vector<std::int64_t> all = plan.Superseded;
+    for (const auto& [path, index] : entries) {
+        all.push_back(index);
+    }
+    for (std::int64_t index : all) {
+        try {
+            reader->ReadChunks(index, [](std::span<const std::uint8_t>) {});
+        } catch (const std::exception& e) {
+            findings.Error(platform::FailureText(where + "the app cannot unpack it: ", e));
+            damaged.insert(index);
         }
     }
-    ValidateDatabaseFile(unpacked.Path() / "database.db", unpacked.Path(), findings);
+    TempDirectory temp;
+    // Writes one entry to the temporary folder; the caller removes it before the next.
+    auto extract = [&](const std::string& path) -> std::optional<fs::path> {
+        auto found = entries.find(path);
+        if (found == entries.end() || damaged.contains(found->second)) {
+            return std::nullopt;
+        }
+        fs::path target = temp.Path() / ("entry" + fs::path(path).extension().string());
+        reader->ExtractTo(found->second, target);
+        return target;
+    };
+    std::optional<ContentRows> rows;
+    if (auto database = extract("database.db")) {
+        rows = ReadContentDatabase(*database, findings);
+        fs::remove(*database);
+    } else if (!entries.contains("database.db")) {
+        findings.Error(where + "it holds no database.db the app would install");
+    }
+    if (!rows) {
+        return;
+    }
+    CheckContentRows(*rows, findings);
+    CheckContentMedia(
+        *rows,
+        [&](const std::string& path, MediaKind kind) -> std::optional<std::string> {
+            if (!entries.contains(path)) {
+                return std::string("missing");
+            }
+            auto media = extract(path);
+            if (!media) {
+                return std::string("damaged in the archive");
+            }
+            auto problem = CheckMediaFile(*media, kind);
+            fs::remove(*media);
+            return problem;
+        },
+        findings);
 }
 
 } // namespace

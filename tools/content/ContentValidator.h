@@ -10,7 +10,8 @@ namespace guide {
 // Validates a content database file, a project directory holding "database.db", a content
 // source folder (with content.json), or a content archive. Media paths are taken relative
 // to the directory the database lives in (for a source folder: the folder; for an archive:
-// its contents, unpacked the way the app installs packaged content).
+// its entries as the app's packaged install writes them, held to the same limits and read one
+// at a time, so no more than one entry's size is written to temporary files).
 Findings ValidateContent(const std::filesystem::path& path);
 
 // The checks of a database file whose media live below root.
