@@ -172,3 +172,33 @@ TEST(SiteSettings, ValuesOfTheWrongTypeAreLoggedByKeyAndTheDefaultStays) {
         EXPECT_EQ(s.ServerUrl, "") << c.Json;
     }
 }
+
+TEST(SiteSettings, ArchiveLimitsHaveDefaultsAndWrongValuesKeepThem) {
+    platform::LogCapture log;
+    auto defaults = SiteSettings::FromJsonText("{}", "f.json", "a.b").ArchiveLimits;
+    EXPECT_EQ(defaults.MaxUnpackedBytes, 4ull << 30);
+    EXPECT_EQ(defaults.MaxEntries, 100000);
+    EXPECT_EQ(defaults.MaxEntryRatio, 200);
+
+    auto set = SiteSettings::FromJsonText(
+                   R"({"Archives": {"MaxUnpackedBytes": 1000000, "MaxEntries": 12, "MaxEntryRatio": 50.5}})",
+                   "f.json", "a.b")
+                   .ArchiveLimits;
+    EXPECT_EQ(set.MaxUnpackedBytes, 1000000u);
+    EXPECT_EQ(set.MaxEntries, 12);
+    EXPECT_EQ(set.MaxEntryRatio, 50.5);
+    EXPECT_TRUE(log.Lines().empty()) << log.All();
+
+    auto wrong = SiteSettings::FromJsonText(
+                     R"({"Archives": {"MaxUnpackedBytes": "big", "MaxEntries": -3, "MaxEntryRatio": null}})",
+                     "f.json", "a.b")
+                     .ArchiveLimits;
+    EXPECT_EQ(wrong.MaxUnpackedBytes, defaults.MaxUnpackedBytes);
+    EXPECT_EQ(wrong.MaxEntries, defaults.MaxEntries);
+    EXPECT_EQ(wrong.MaxEntryRatio, defaults.MaxEntryRatio);
+    for (const char* key : {"Archives.MaxUnpackedBytes", "Archives.MaxEntries", "Archives.MaxEntryRatio"}) {
+        EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, key)) << key << log.All();
+    }
+    EXPECT_EQ(SiteSettings::FromJsonText(R"({"Archives": 5})", "f.json", "a.b").ArchiveLimits.MaxEntries,
+              100000);
+}
