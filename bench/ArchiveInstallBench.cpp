@@ -1,10 +1,14 @@
 // Installing a packaged content archive of about 100 MB in a few thousand files, the way the
-// first start does it (read the archive into memory, extract it with the stream form), beside
-// `unzip -q -o` of the same archive into the same kind of directory, in the same run.
+// first start does it (read the archive into memory, check it against the limits, extract it with
+// the stream form into a staging folder, check the content database, move the files into place and
+// record the version), beside `unzip -q -o` of the same archive into the same kind of directory, in
+// the same run.
 
-#include "app/data/Archive.h"
+#include "app/data/ContentInstall.h"
 #include "platform/core/Log.h"
+#include "platform/core/Platform.h"
 #include "platform/storage/AssetFile.h"
+#include "platform/storage/SqliteDatabase.h"
 #include "platform/storage/ZipWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -57,10 +63,43 @@ std::vector<std::uint8_t> PictureFile(std::mt19937& random, std::size_t size) {
     return bytes;
 }
 
+// A content database of about 3 MB: the three content tables with rows, and pages of other data.
+std::vector<std::uint8_t> ContentDatabase(std::mt19937& random) {
+    fs::path file = CacheDir() / "bench-content.db";
+    fs::remove(file);
+    {
+        platform::SqliteDatabase db(file, platform::SqliteOpenMode::ReadWriteCreate);
+        db.Exec("PRAGMA synchronous = OFF; BEGIN;"
+                "CREATE TABLE Groups (Id integer, Name varchar, Language varchar);"
+                "CREATE TABLE Categories (Id integer, Name varchar, GroupId integer, Language varchar);"
+                "CREATE TABLE POIs (Id integer, Name varchar, Category integer, Codename varchar, Language "
+                "varchar);"
+                "CREATE TABLE Texts (Id integer, Body blob);"
+                "INSERT INTO Groups VALUES (1, 'Abbey', 'hu');"
+                "INSERT INTO Categories VALUES (1, 'Church', 1, 'hu');");
+        auto poi = db.Prepare("INSERT INTO POIs VALUES (?1, 'POI', 1, ?1, 'hu')");
+        auto text = db.Prepare("INSERT INTO Texts VALUES (?1, ?2)");
+        for (int i = 1; i <= 1000; ++i) {
+            poi.Bind(1, i).Step();
+            poi.Reset();
+            std::vector<std::uint8_t> body = PictureFile(random, 3000);
+            text.Bind(1, i)
+                .Bind(2, std::string_view(reinterpret_cast<const char*>(body.data()), body.size()))
+                .Step();
+            text.Reset();
+        }
+        db.Exec("COMMIT");
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(file);
+    return bytes;
+}
+
 // About 100 MB: 2400 texts of 2 to 20 KB and 720 pictures of 40 to 170 KB in 60 folders.
 const fs::path& PackagedArchive() {
     static const fs::path file = [] {
-        fs::path f = CacheDir() / "packaged-content-100mb-v2.zip";
+        fs::path f = CacheDir() / "packaged-content-100mb-v3.zip";
         if (fs::exists(f) && fs::file_size(f) > 50'000'000) {
             return f;
         }
@@ -78,7 +117,7 @@ const fs::path& PackagedArchive() {
             writer.AddFile(name, PictureFile(random, 40000 + random() % 130000),
                            platform::ZipCompression::Store);
         }
-        writer.AddFile("database.db", PictureFile(random, 3'000'000), platform::ZipCompression::Deflate);
+        writer.AddFile("database.db", ContentDatabase(random), platform::ZipCompression::Deflate);
         writer.Close();
         fs::rename(partial, f);
         return f;
@@ -105,6 +144,13 @@ std::uintmax_t ExtractedBytes(const fs::path& dir) {
 
 void BM_StreamFormInstall(benchmark::State& state) {
     const fs::path& archive = PackagedArchive();
+    platform::Platform::Config config;
+    config.Paths.DataDir = CacheDir() / "install-data";
+    config.Paths.CacheDir = CacheDir() / "install-data" / "cache";
+    config.Paths.AssetsDir = CacheDir();
+    config.Paths.CreateWritable();
+    config.Device = platform::DeviceInfo::Desktop("hu.tarvesta.velmorinov", "1.0.0");
+    platform::Platform platform(std::move(config));
     fs::path destination;
     for (auto _ : state) {
         state.PauseTiming();
@@ -113,9 +159,14 @@ void BM_StreamFormInstall(benchmark::State& state) {
         platform::AssetFile read(archive);
         read.WaitFor(std::chrono::seconds(60));
         std::vector<std::uint8_t> bytes = read.TakeBytes();
-        guide::Archive::Decompress(&bytes, destination.string());
+        guide::ContentInstall install(destination, "VersionCode.velmorinov1");
+        install.AddBytes(bytes);
+        install.Commit(1, guide::ContentInstall::DatabaseCheck::HoldsContent);
     }
     state.counters["MB"] = static_cast<double>(ExtractedBytes(destination)) / 1e6;
+    if (platform.Prefs().GetInt("VersionCode.velmorinov1", -1) != 1) {
+        state.SkipWithError("the version was not recorded");
+    }
 }
 
 void BM_UnzipCommand(benchmark::State& state) {
@@ -172,7 +223,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    for (const char* name : {"install-stream", "install-unzip"}) {
+    for (const char* name : {"install-stream", "install-unzip", "install-data"}) {
         std::error_code ec;
         fs::remove_all(CacheDir() / name, ec);
     }

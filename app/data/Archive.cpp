@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <thread>
@@ -64,21 +65,125 @@ std::string FirstPart(const std::string& path) {
 
 enum class Kind { None, Directory, File };
 
-Kind OnDisk(const fs::path& path, bool& hidden) {
-    struct stat info;
-    if (::lstat(path.c_str(), &info) == 0) {
-        return S_ISDIR(info.st_mode) ? Kind::Directory : Kind::File;
-    }
-    hidden = errno == ENOTDIR;
-    return Kind::None;
-}
+// The files planning works on: what this archive has made so far, over the staging folder (the
+// earlier archives of the installation), over the target. Paths are kept as a tree of their parts
+// in one flat table, so an entry costs what its name does however deeply it nests, and every path
+// on disk is looked at once, nothing below a missing directory at all. Nothing is written while a
+// plan is made.
+class PathView {
+public:
+    struct Resolved {
+        Kind What = Kind::None;
+        bool FileAbove = false; // a file stands where one of its directories would be
+    };
 
-// Works out what writing the entries in archive order would do, against a view of the files
-// that merges what this archive has made so far over the staging folder over the target.
+    PathView(fs::path staging, fs::path target)
+        : onDisk_(!staging.empty()), bases_{std::move(staging), std::move(target)}, nodes_(1) {
+        nodes_[0].Made = Kind::Directory;
+    }
+
+    Resolved Resolve(const std::string& relative) {
+        Resolved resolved{Kind::Directory, false};
+        std::size_t node = 0;
+        Walk(relative, [&](std::size_t child, const std::string& path) {
+            if (resolved.What == Kind::File || resolved.FileAbove) {
+                resolved.FileAbove = true;
+                resolved.What = Kind::None;
+            } else if (resolved.What == Kind::None) {
+                // Below a missing directory nothing exists, on disk or made.
+            } else {
+                resolved.What = KindOf(child, node, path);
+            }
+            node = child;
+        });
+        return resolved;
+    }
+
+    // Marks a path as made by this archive: a directory with every directory above it.
+    void Mark(const std::string& relative, Kind kind) {
+        std::size_t last = 0;
+        Walk(relative, [&](std::size_t child, const std::string&) {
+            if (nodes_[child].Made == Kind::None) {
+                nodes_[child].Made = Kind::Directory;
+            }
+            last = child;
+        });
+        nodes_[last].Made = kind;
+    }
+
+    bool Made(const std::string& relative) {
+        std::size_t last = 0;
+        Walk(relative, [&](std::size_t child, const std::string&) { last = child; });
+        return nodes_[last].Made != Kind::None;
+    }
+
+private:
+    struct Node {
+        Kind Made = Kind::None;
+        std::optional<Kind> OnDisk[2]; // in the staging folder, in the target
+        std::unordered_map<std::string, std::size_t> Children;
+    };
+
+    template <typename Visit> void Walk(const std::string& relative, Visit visit) {
+        std::size_t node = 0;
+        std::string path;
+        std::size_t start = 0;
+        while (start < relative.size()) {
+            std::size_t end = relative.find('/', start);
+            if (end == std::string::npos) {
+                end = relative.size();
+            }
+            std::string part = relative.substr(start, end - start);
+            path += (path.empty() ? "" : "/") + part;
+            auto [at, added] = nodes_[node].Children.try_emplace(std::move(part), nodes_.size());
+            std::size_t child = at->second;
+            if (added) {
+                nodes_.emplace_back();
+            }
+            visit(child, path);
+            node = child;
+            start = end + 1;
+        }
+    }
+
+    // The kind of a path whose parent is a directory in the merged view.
+    Kind KindOf(std::size_t node, std::size_t parent, const std::string& path) {
+        Kind staged = Kind::None, inTarget = Kind::None;
+        if (onDisk_) {
+            // Both are looked at, made or not, so that the paths below know whether their parent
+            // is there on each disk.
+            staged = OnDisk(node, parent, 0, path);
+            inTarget = OnDisk(node, parent, 1, path);
+        }
+        if (nodes_[node].Made != Kind::None) {
+            return nodes_[node].Made;
+        }
+        return staged != Kind::None ? staged : inTarget;
+    }
+
+    Kind OnDisk(std::size_t node, std::size_t parent, int base, const std::string& path) {
+        std::optional<Kind>& known = nodes_[node].OnDisk[base];
+        if (!known) {
+            known = Kind::None;
+            const bool parentThere = parent == 0 || nodes_[parent].OnDisk[base] == Kind::Directory;
+            struct stat info;
+            if (parentThere && ::lstat((bases_[base] / path).c_str(), &info) == 0) {
+                known = S_ISDIR(info.st_mode) ? Kind::Directory : Kind::File;
+            }
+        }
+        return *known;
+    }
+
+    bool onDisk_;
+    fs::path bases_[2];
+    std::vector<Node> nodes_;
+};
+
+// Works out what writing the entries in archive order would do.
 class Planner {
 public:
     Planner(Form form, std::string prefix, fs::path staging, fs::path target)
-        : form_(form), prefix_(std::move(prefix)), staging_(std::move(staging)), target_(std::move(target)) {}
+        : form_(form), prefix_(std::move(prefix)), view_(std::move(staging), std::move(target)) {}
 
     ArchivePlan Plan(const platform::ZipReader& reader) {
         for (std::int64_t i = 0; i < reader.EntryCount(); ++i) {
@@ -112,51 +217,43 @@ private:
     }
 
     void AddDirectory(const std::string& relative, const fs::path& target) {
-        if (KindAt(relative) == Kind::Directory) {
+        const PathView::Resolved at = view_.Resolve(relative);
+        if (at.What == Kind::Directory) {
             return;
         }
-        std::vector<std::string> missing;
-        for (std::string at = relative; !at.empty(); at = ParentOf(at)) {
-            Kind kind = KindAt(at);
-            if (kind == Kind::Directory) {
-                break;
+        if (at.What == Kind::File || at.FileAbove) {
+            // Making the directory fails; the stream form goes on without it.
+            if (form_ == Form::File) {
+                throw platform::Failure("Cannot create directory " + target.string() +
+                                        ": a file is in the way");
             }
-            if (kind == Kind::File) {
-                // Making the directory fails; the stream form goes on without it.
-                if (form_ == Form::File) {
-                    throw platform::Failure("Cannot create directory " + target.string() +
-                                            ": a file is in the way");
-                }
-                return;
-            }
-            missing.push_back(at);
+            return;
         }
-        for (const std::string& at : missing) {
-            made_[at] = Kind::Directory;
-        }
+        view_.Mark(relative, Kind::Directory);
         plan_.Directories.push_back(relative);
     }
 
     void AddFile(const platform::ZipEntry& entry, const std::string& relative, const fs::path& target) {
         const std::string parent = ParentOf(relative);
-        const Kind parentKind = KindAt(parent);
-        if (parentKind != Kind::Directory) {
+        const PathView::Resolved parentAt = view_.Resolve(parent);
+        if (parentAt.What != Kind::Directory) {
             // Writing into a directory that does not exist fails; the stream form leaves such an entry out.
             if (form_ == Form::File) {
-                throw platform::Failure("Cannot write " + target.string() + ": " +
-                                        std::strerror(parentKind == Kind::None ? ENOENT : ENOTDIR));
+                throw platform::Failure(
+                    "Cannot write " + target.string() + ": " +
+                    std::strerror(parentAt.What == Kind::File || parentAt.FileAbove ? ENOTDIR : ENOENT));
             }
             return;
         }
-        if (relative.empty() || KindAt(relative) == Kind::Directory) {
+        if (relative.empty() || view_.Resolve(relative).What == Kind::Directory) {
             if (form_ == Form::File) {
                 throw platform::Failure("Cannot write " + target.string() + ": it is a directory");
             }
             return;
         }
         // The parent may exist only in the target; the staging folder needs it too.
-        if (!parent.empty() && !made_.contains(parent)) {
-            made_[parent] = Kind::Directory;
+        if (!parent.empty() && !view_.Made(parent)) {
+            view_.Mark(parent, Kind::Directory);
             plan_.Directories.push_back(parent);
         }
         auto [at, added] = fileAt_.try_emplace(relative, plan_.Files.size());
@@ -170,41 +267,13 @@ private:
         }
         sizes_[entry.Index] = entry.Size;
         plan_.BytesToWrite += entry.Size;
-        made_[relative] = Kind::File;
-    }
-
-    Kind KindAt(const std::string& relative) {
-        if (relative.empty()) {
-            return Kind::Directory;
-        }
-        if (auto found = made_.find(relative); found != made_.end()) {
-            return found->second;
-        }
-        for (std::string at = ParentOf(relative); !at.empty(); at = ParentOf(at)) {
-            if (auto found = made_.find(at); found != made_.end()) {
-                if (found->second == Kind::File) {
-                    return Kind::None;
-                }
-                break;
-            }
-        }
-        if (staging_.empty()) {
-            return Kind::None;
-        }
-        bool hidden = false;
-        Kind staged = OnDisk(staging_ / relative, hidden);
-        if (staged != Kind::None || hidden) {
-            return staged;
-        }
-        return OnDisk(target_ / relative, hidden);
+        view_.Mark(relative, Kind::File);
     }
 
     Form form_;
     std::string prefix_;
-    fs::path staging_;
-    fs::path target_;
+    PathView view_;
     ArchivePlan plan_;
-    std::unordered_map<std::string, Kind> made_;
     std::unordered_map<std::string, std::size_t> fileAt_;
     std::unordered_map<std::int64_t, std::uint64_t> sizes_;
 };

@@ -62,14 +62,6 @@ void Rename(const fs::path& from, const fs::path& to) {
     }
 }
 
-void SyncDirectory(const fs::path& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 void WriteJournal(const fs::path& folder, const std::string& note) {
     const fs::path temporary = folder / "journal.tmp";
     Step();
@@ -89,9 +81,6 @@ void WriteJournal(const fs::path& folder, const std::string& note) {
             left -= static_cast<std::size_t>(written);
         }
     }
-    if (error == 0 && ::fsync(fd) != 0) {
-        error = errno;
-    }
     if (::close(fd) != 0 && error == 0) {
         error = errno;
     }
@@ -100,7 +89,6 @@ void WriteJournal(const fs::path& folder, const std::string& note) {
         throw Failure("Cannot write " + temporary.string() + ": " + std::strerror(error));
     }
     Rename(temporary, JournalOf(folder));
-    SyncDirectory(folder);
 }
 
 std::optional<std::string> ReadJournal(const fs::path& folder) {
@@ -111,6 +99,14 @@ std::optional<std::string> ReadJournal(const fs::path& folder) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+void MakeDirectories(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        throw Failure("Cannot create directory " + dir.string() + ": " + ec.message());
+    }
 }
 
 struct Move {
@@ -134,8 +130,13 @@ void Merge(const fs::path& staged, const fs::path& target, const fs::path& repla
         const fs::path relative = pending.back();
         pending.pop_back();
         std::vector<fs::path> names;
-        for (const auto& item : fs::directory_iterator(staged / relative)) {
-            names.push_back(item.path().filename());
+        std::error_code ec;
+        for (auto it = fs::directory_iterator(staged / relative, ec); !ec && it != fs::directory_iterator();
+             it.increment(ec)) {
+            names.push_back(it->path().filename());
+        }
+        if (ec) {
+            throw Failure("Cannot read " + (staged / relative).string() + ": " + ec.message());
         }
         // A fixed order makes every run of the same installation take the same steps.
         std::sort(names.begin(), names.end());
@@ -152,9 +153,10 @@ void Merge(const fs::path& staged, const fs::path& target, const fs::path& repla
             } else {
                 const fs::path aside = replaced / item;
                 Step();
-                fs::create_directories(aside.parent_path());
+                MakeDirectories(aside.parent_path());
                 if (KindOf(aside) != Kind::None) {
-                    fs::remove_all(aside);
+                    std::error_code ignored;
+                    fs::remove_all(aside, ignored);
                 }
                 move(target / item, aside);
                 move(staged / item, target / item);
@@ -207,12 +209,12 @@ StagedDirectory::StagedDirectory(fs::path target, Finished finished)
     : target_(std::move(target)), folder_(target_ / FolderName), staging_(StagedOf(folder_)),
       finished_(std::move(finished)) {
     if (KindOf(target_) == Kind::None) {
-        fs::create_directories(target_);
+        MakeDirectories(target_);
         madeTarget_ = true;
     } else {
         Recover(target_, finished_);
     }
-    fs::create_directories(staging_);
+    MakeDirectories(staging_);
 }
 
 StagedDirectory::~StagedDirectory() {

@@ -11,11 +11,11 @@ namespace platform {
 // with the new, never a mix that anything reads.
 //
 // The staging folder lives inside the target, on the same file system, so putting the files in
-// place is a series of renames. A small journal, written and synced before the first rename,
-// marks the point of no return: without it an interrupted installation is thrown away, with it
-// the renames are completed. Either happens when the next StagedDirectory or Recover on the
-// target runs. The staged file contents are not synced: the guarantee covers the process being
-// killed, not the device losing power.
+// place is a series of renames. A small journal, written before the first rename, marks the point
+// of no return: without it an interrupted installation is thrown away, with it the renames are
+// completed. Either happens when the next StagedDirectory or Recover on the target runs. Nothing
+// is synced to the disk: the guarantee covers the process being killed or crashing, not the
+// device losing power (that would need every staged file synced, as unpacking tools do not).
 class StagedDirectory {
 public:
     // Called with the note of a commit once its files are in place (by Commit, or by the recovery

@@ -257,14 +257,16 @@ TEST_F(ArchiveTest, AFileWhoseDirectoryEntryIsMissing) {
     EXPECT_NE(failure.find("pictures/b.jpg"), std::string::npos) << failure;
     EXPECT_EQ(Tree(destination), Names{});
 
-    // A directory the destination has already counts, in both forms.
-    fs::create_directories(destination / "pictures");
-    FromFile(bytes);
-    EXPECT_EQ(ReadText(destination / "pictures/b.jpg"), "b");
-    fs::remove_all(destination);
-    fs::create_directories(destination / "pictures");
-    FromStream(bytes);
-    EXPECT_EQ(ReadText(destination / "pictures/b.jpg"), "b");
+    // A directory the destination has already counts, in both forms, also below one the archive lists.
+    auto nested = BuildZip({Dir("media/"), File("media/old/x.txt", "x"), File("pictures/b.jpg", "b")});
+    for (auto form : {&ArchiveTest::FromStream, &ArchiveTest::FromFile}) {
+        fs::remove_all(destination);
+        fs::create_directories(destination / "pictures");
+        fs::create_directories(destination / "media/old");
+        (this->*form)(nested);
+        EXPECT_EQ(ReadText(destination / "pictures/b.jpg"), "b");
+        EXPECT_EQ(ReadText(destination / "media/old/x.txt"), "x");
+    }
 }
 
 TEST_F(ArchiveTest, LinkEntriesBecomePlainFiles) {
@@ -376,6 +378,10 @@ TEST_F(ArchiveTest, RefusedArchivesLeaveTheDestinationAsItWas) {
                       change(ReadU32(bytes, CentralRecordAt(bytes, index) + central)));
         return bytes;
     };
+    std::string deep;
+    for (int i = 0; i < 2100; ++i) {
+        deep += "d/";
+    }
     std::vector<ZipItem> many;
     for (int i = 0; i < 21; ++i) {
         many.push_back(File("f" + std::to_string(i) + ".txt", "x"));
@@ -409,6 +415,8 @@ TEST_F(ArchiveTest, RefusedArchivesLeaveTheDestinationAsItWas) {
         {"wrong CRC", lying(plain, 2, CentralCrc, LocalCrc, [](auto crc) { return crc ^ 1; }), "CRC error"},
         {"encrypted entry", BuildZip({File("media/a.txt", "new a"), EncryptedFile("secret.txt", "hidden")}),
          "secret.txt is encrypted; encrypted entries are refused"},
+        {"directories nested past the path limit", BuildZip({File("media/a.txt", "new a"), Dir(deep)}),
+         "File name too long"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

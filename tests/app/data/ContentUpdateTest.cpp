@@ -1,6 +1,7 @@
 #include "app/data/ContentInstall.h"
 #include "app/data/Database.h"
 #include "app/settings/AppSettings.h"
+#include "platform/core/Failure.h"
 #include "platform/core/Log.h"
 #include "platform/sim/SimPlatform.h"
 #include "platform/storage/StagedDirectory.h"
@@ -278,7 +279,7 @@ TEST_F(ContentUpdateTest, AFailedInstallationKeepsTheOldContentAndIsRetriedAtThe
     }
 }
 
-TEST_F(ContentUpdateTest, AnInstallationKilledAtAnyMomentLeavesTheOldOrTheNewContent) {
+TEST_F(ContentUpdateTest, AnInstallationKilledOrFailingAtAnyMomentLeavesTheOldOrTheNewContent) {
     // The two outcomes a start after the kill may find, made by installing without a kill.
     auto outcome = [&](bool withVersion1, const std::vector<ZipItem>& packageItems) {
         fs::remove_all(ProjectDir());
@@ -307,9 +308,7 @@ TEST_F(ContentUpdateTest, AnInstallationKilledAtAnyMomentLeavesTheOldOrTheNewCon
         ASSERT_EQ(fresh.second, 2);
         ASSERT_EQ(ContentTag(ProjectDir() / "database.db"), "v2");
 
-        // Kills the installation in a child process: at the given step of the swap, or after
-        // the given time; then starts again as the next run would and checks what it finds.
-        auto killAndRecover = [&](int step, int microseconds) {
+        auto restore = [&] {
             fs::remove_all(ProjectDir());
             if (fs::exists(saved)) {
                 fs::copy(saved, ProjectDir(), fs::copy_options::recursive);
@@ -320,6 +319,11 @@ TEST_F(ContentUpdateTest, AnInstallationKilledAtAnyMomentLeavesTheOldOrTheNewCon
                 Prefs().DeleteKey(key);
             }
             Prefs().Save();
+        };
+        // Kills the installation in a child process: at the given step of the swap, or after
+        // the given time; then starts again as the next run would and checks what it finds.
+        auto killAndRecover = [&](int step, int microseconds) {
+            restore();
             pid_t child = fork();
             if (child == 0) {
                 int steps = 0;
@@ -355,6 +359,31 @@ TEST_F(ContentUpdateTest, AnInstallationKilledAtAnyMomentLeavesTheOldOrTheNewCon
         for (double share : {0.05, 0.15, 0.3, 0.45, 0.6, 0.7, 0.8, 0.9, 1.0, 1.2}) {
             killAndRecover(0, std::max(1, static_cast<int>(share * installMicroseconds)));
         }
+        // A rename that fails halfway through the swap (the hook throws in its place): the moves
+        // made are undone, or, once the journal cannot be removed, completed at the next start.
+        bool undone = false;
+        for (int failing = 1; failing < step; ++failing) {
+            restore();
+            log->Clear();
+            int steps = 0;
+            platform::StagedDirectory::SetStepHook([&] {
+                if (++steps == failing) {
+                    throw platform::Failure("injected failure at step " + std::to_string(failing));
+                }
+            });
+            Update(2);
+            platform::StagedDirectory::SetStepHook(nullptr);
+            EXPECT_TRUE(log->Contains("injected failure at step")) << failing;
+            undone = undone || log->Contains("the content stays as it was");
+            if (std::make_pair(Snapshot(ProjectDir()), SavedRecord()) != old) {
+                Prefs() = platform::Preferences(Prefs().File());
+                guide::ContentInstall::Recover(ProjectDir());
+            }
+            const auto found = std::make_pair(Snapshot(ProjectDir()), SavedRecord());
+            EXPECT_TRUE(found == old || found == fresh) << "failing at step " << failing;
+        }
+        EXPECT_TRUE(undone) << "some failures are undone";
+
         // And the start after that completes the installation.
         Update(2);
         EXPECT_EQ(std::make_pair(Snapshot(ProjectDir()), SavedRecord()), fresh);
