@@ -37,6 +37,20 @@ double NumberMember(const json& value, const char* name) {
     return value.get<double>();
 }
 
+std::vector<std::string> StringsMember(const json& value, const char* name) {
+    if (!value.is_array()) {
+        throw platform::Failure(std::string("the member ") + name + " is not an array");
+    }
+    std::vector<std::string> strings;
+    for (auto& entry : value) {
+        if (!entry.is_string()) {
+            throw platform::Failure(std::string("an entry of ") + name + " is not a string");
+        }
+        strings.push_back(entry.get<std::string>());
+    }
+    return strings;
+}
+
 std::string NumberText(double value) {
     char buffer[64];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value);
@@ -75,25 +89,9 @@ std::optional<VersionUpdateResult> VersionUpdateResult::FromJson(std::string_vie
         } else if (name == "totalSize") {
             result.totalSize = NumberMember(value, "totalSize");
         } else if (name == "fileList") {
-            if (!value.is_array()) {
-                throw platform::Failure("the member fileList is not an array");
-            }
-            for (auto& entry : value) {
-                if (!entry.is_string()) {
-                    throw platform::Failure("an entry of fileList is not a string");
-                }
-                result.fileList.push_back(entry.get<std::string>());
-            }
+            result.fileList = StringsMember(value, "fileList");
         } else if (name == "fileSha256") {
-            if (!value.is_array()) {
-                throw platform::Failure("the member fileSha256 is not an array");
-            }
-            for (auto& entry : value) {
-                if (!entry.is_string()) {
-                    throw platform::Failure("an entry of fileSha256 is not a string");
-                }
-                result.fileSha256.push_back(entry.get<std::string>());
-            }
+            result.fileSha256 = StringsMember(value, "fileSha256");
         } else if (name == "fileSizes") {
             if (!value.is_array()) {
                 throw platform::Failure("the member fileSizes is not an array");
