@@ -21,6 +21,10 @@ class ContentInstall;
 // caller's result handler as a list whose first element is the code ("UPDATE_NEEDED", "OK",
 // "NO_INTERNET", "NO_CONTENT_TO_DOWNLOAD", "REQUEST_MANUAL_DOWNLOAD_START", "INTERNAL_ERROR",
 // "RESTORE_UI"). The steps run on the caller's sequence host; the caller must outlive the updater.
+//
+// The archives of one list are installed together once the last has arrived (each checked against
+// the list's SHA-256 when it gives one), and the installed-version record is written with them; a
+// run that fails or is stopped leaves the content and the record as they were.
 class VersionUpdater {
 public:
     using Result = StepCaller::Result;
