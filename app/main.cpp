@@ -25,6 +25,7 @@ struct Options {
     std::string DataDir, CacheDir, AssetsDir, Settings;
     std::string Scene, Script;
     bool Headless = false;
+    bool Report = false;
 };
 
 // The scene a run shows: the one asked for, else the guide's brand scene, else the UI gallery.
@@ -41,14 +42,19 @@ int RunHeadlessScene(const Options& options) {
     try {
         platform::HeadlessApp app;
         app.LoadScene(scene);
+        auto& events = platform::Platform::Current().Events();
         if (!options.Script.empty()) {
             app.RunScript(options.Script);
-            std::cout << "headless: scene \"" << scene << "\", script " << options.Script << " done\n";
+            events.Raise(platform::AppEvent::Quit);
+            // Standard output carries the answers of a script read from standard input.
+            (options.Script == "-" ? std::cerr : std::cout)
+                << "headless: scene \"" << scene << "\", script " << options.Script << " done\n";
             return 0;
         }
         app.RunSeconds(1.0);
         auto shot = platform::Platform::Current().GetPaths().CacheDir / "screenshots" / (scene + ".png");
         app.Screenshot(shot);
+        events.Raise(platform::AppEvent::Quit);
         std::cout << "headless: scene \"" << scene << "\" drawn to " << shot.string() << "\n";
         return 0;
     } catch (const std::exception& e) {
@@ -118,7 +124,10 @@ int main(int argc, char** argv) {
     cli.add_option("--settings", options.Settings, "settings file (server address, passwords)");
     cli.add_flag("--headless", options.Headless, "run without a window (also when no display is there)");
     cli.add_option("--scene", options.Scene, "scene to open");
-    cli.add_option("--script", options.Script, "headless script of steps to run (implies --headless)");
+    cli.add_option("--script", options.Script,
+                   "headless script of steps to run (implies --headless); - reads steps from standard input");
+    cli.add_flag("--report", options.Report,
+                 "install the packaged content, report what a visitor gets, and exit");
     CLI11_PARSE(cli, argc, argv);
 
     platform::Paths::Overrides overrides;
@@ -168,21 +177,21 @@ int main(int argc, char** argv) {
                                                       std::make_unique<platform::SimReachability>())
                                                 : std::make_unique<platform::DesktopReachability>());
 
-    int status = 0;
-    try {
-        status = RunStartupReport();
-    } catch (const std::exception& e) {
-        platform::Log::Error(platform::FailureLine("Brand project load failed: ", e));
-        return 1;
+    if (options.Report) {
+        try {
+            return RunStartupReport();
+        } catch (const std::exception& e) {
+            platform::Log::Error(platform::FailureLine("Brand project load failed: ", e));
+            return 1;
+        }
     }
-    std::cout.flush();
     if (headless) {
-        return RunHeadlessScene(options) != 0 ? 1 : status;
+        return RunHeadlessScene(options);
     }
     platform::DesktopRun run;
     run.Title = guide::AppSettings::Instance().ListOfProjects->empty()
                     ? "Guide"
                     : guide::AppSettings::Instance().ListOfProjects->front().Name.begin()->second;
     run.Scene = SceneToShow(options);
-    return platform::RunDesktop(run) != 0 ? 1 : status;
+    return platform::RunDesktop(run);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/AppEvents.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Paths.h"
@@ -50,7 +51,10 @@ public:
     FrameLoop& Loop() { return loop_; }
     SequenceScheduler& Scheduler() { return scheduler_; }
     RealClock& Clock() { return *clock_; }
+    AppEvents& Events() { return events_; }
 
+    // Asks the run to end. The runner then raises the quit notification, between frames, and the
+    // program exits.
     void RequestQuit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
 
@@ -61,6 +65,7 @@ private:
     Preferences prefs_;
     FrameLoop loop_;
     SequenceScheduler scheduler_;
+    AppEvents events_;
     bool quitRequested_ = false;
     Platform* previous_ = nullptr;
 };

@@ -4,6 +4,9 @@
 #include "platform/core/Log.h"
 #include "platform/gfx/sdl/SdlPainter.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace platform {
@@ -12,6 +15,8 @@ struct WindowRenderer::State {
     SDL_Window* Window = nullptr;
     SDL_Renderer* Renderer = nullptr;
     std::unique_ptr<SdlPainter> Painter;
+    double Aspect = 9.0 / 16.0;
+    Size LastSize{0, 0};
 
     ~State() {
         Painter.reset();
@@ -38,6 +43,10 @@ WindowRenderer::WindowRenderer(const Options& options) : state_(std::make_unique
         throw Failure(std::string("WindowRenderer: cannot open a window: ") + SDL_GetError());
     }
     SDL_SetWindowMinimumSize(state_->Window, 180, 320);
+    if (options.Width > 0 && options.Height > 0) {
+        state_->Aspect = double(options.Width) / double(options.Height);
+    }
+    SDL_GetWindowSize(state_->Window, &state_->LastSize.first, &state_->LastSize.second);
     Uint32 flags = SDL_RENDERER_ACCELERATED | (options.VSync ? SDL_RENDERER_PRESENTVSYNC : 0);
     state_->Renderer = SDL_CreateRenderer(state_->Window, -1, flags);
     if (!state_->Renderer) {
@@ -77,6 +86,48 @@ float WindowRenderer::WindowToPixelScale() const {
 
 void WindowRenderer::SetTitle(const std::string& title) {
     SDL_SetWindowTitle(state_->Window, title.c_str());
+}
+
+WindowRenderer::Size WindowRenderer::AspectSize(Size before, Size after, double aspect, Size limit) {
+    auto [width, height] = after;
+    if (width <= 0 || height <= 0 || aspect <= 0) {
+        return after;
+    }
+    if (std::abs(width - before.first) >= std::abs(height - before.second)) {
+        height = int(std::lround(width / aspect));
+    } else {
+        width = int(std::lround(height * aspect));
+    }
+    if (limit.first > 0 && limit.second > 0 && (width > limit.first || height > limit.second)) {
+        double shrink = std::min(double(limit.first) / width, double(limit.second) / height);
+        width = std::max(1, int(std::floor(width * shrink)));
+        height = std::max(1, int(std::floor(height * shrink)));
+    }
+    return {width, height};
+}
+
+void WindowRenderer::KeepAspect() {
+    Uint32 flags = SDL_GetWindowFlags(state_->Window);
+    if (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                 SDL_WINDOW_MINIMIZED)) {
+        return;
+    }
+    Size now{0, 0};
+    SDL_GetWindowSize(state_->Window, &now.first, &now.second);
+    Size limit{0, 0};
+    SDL_Rect usable;
+    int display = SDL_GetWindowDisplayIndex(state_->Window);
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+        limit = {usable.w, usable.h};
+    }
+    Size wanted = AspectSize(state_->LastSize, now, state_->Aspect, limit);
+    state_->LastSize = wanted;
+    // A pixel or two of rounding is not worth a fight with the window manager.
+    if (std::abs(wanted.first - now.first) > 2 || std::abs(wanted.second - now.second) > 2) {
+        SDL_SetWindowSize(state_->Window, wanted.first, wanted.second);
+    } else {
+        state_->LastSize = now;
+    }
 }
 
 void WindowRenderer::BeginFrame(Color clear) {

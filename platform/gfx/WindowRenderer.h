@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -31,6 +32,14 @@ public:
     // arrive in window coordinates and are multiplied by this to reach canvas pixels.
     float WindowToPixelScale() const;
     void SetTitle(const std::string& title);
+
+    // Call when the window's size changed: a resized window takes back the portrait aspect it was
+    // opened with (a phone's screen). Maximised and full-screen windows are left as they are.
+    void KeepAspect();
+    // The size a window resized from `before` to `after` takes to keep width / height = aspect:
+    // the side that changed more leads; the result fits within `limit` (0 × 0: no limit).
+    using Size = std::pair<int, int>;
+    static Size AspectSize(Size before, Size after, double aspect, Size limit);
 
     void BeginFrame(Color clear) override;
     void Draw(const DrawList& list) override;

@@ -4,17 +4,23 @@
 #include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
+#include "platform/gfx/RichText.h"
 #include "platform/gfx/SoftwareRenderer.h"
 #include "platform/gfx/TextEngine.h"
 #include "platform/scene/ElementState.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/ScriptRunner.h"
 #include "platform/sim/SimClock.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/OpacityGroup.h"
 #include "platform/ui/SimInput.h"
+#include "platform/ui/Text.h"
 
 #include <cmath>
 #include <fstream>
+#include <iostream>
+#include <sstream>
 
 namespace platform {
 
@@ -25,6 +31,41 @@ void MakeParentFolders(const fs::path& path) {
     if (path.has_parent_path()) {
         std::error_code ec;
         fs::create_directories(path.parent_path(), ec);
+    }
+}
+
+std::string ShownText(const Text& text) {
+    return text.Style().Markup == TextMarkup::Rich ? RichText::StripTags(text.GetText()) : text.GetText();
+}
+
+// Whether input reaches the element: its opacity groups let it through and the button it sits in,
+// if any, is enabled.
+bool TakesInput(const Element& element) {
+    if (!OpacityGroup::EffectiveInteractable(element)) {
+        return false;
+    }
+    for (const Element* e = &element; e != nullptr; e = e->Parent()) {
+        if (auto* button = e->GetComponent<Button>()) {
+            return button->IsInteractable();
+        }
+    }
+    return true;
+}
+
+// Depth first, in drawing order, so the last match is the topmost.
+void CollectText(Element& element, std::string_view text, const Rect& screen, bool needInput,
+                 Element*& found) {
+    if (!element.ActiveSelf()) {
+        return;
+    }
+    if (auto* label = element.GetComponent<Text>(); label && label->Enabled() && ShownText(*label) == text &&
+                                                    OpacityGroup::EffectiveAlpha(element) > 0.001f &&
+                                                    element.WorldRect().Overlaps(screen) &&
+                                                    (!needInput || TakesInput(element))) {
+        found = &element;
+    }
+    for (size_t i = 0; i < element.ChildCount(); ++i) {
+        CollectText(*element.Child(i), text, screen, needInput, found);
     }
 }
 
@@ -106,15 +147,18 @@ Element& HeadlessApp::Get(std::string_view path) const {
 }
 
 void HeadlessApp::Tap(std::string_view path) {
-    Element& element = Get(path);
+    TapElement(Get(path), "\"" + std::string(path) + "\"");
+}
+
+void HeadlessApp::TapElement(Element& element, const std::string& label) {
     if (!element.ActiveInHierarchy()) {
-        throw Failure("element \"" + std::string(path) + "\" is not active, so it cannot be tapped");
+        throw Failure("element " + label + " is not active, so it cannot be tapped");
     }
     canvas_->UpdateLayout();
     Vec2 point = element.WorldRect().Center();
     Element* top = canvas_->HitTestTop(point);
     if (top != nullptr && !Related(*top, element)) {
-        Log::Warning("Tap on \"" + std::string(path) + "\": the point is covered by \"" + top->Path() + "\"");
+        Log::Warning("Tap on " + label + ": the point is covered by \"" + top->Path() + "\"");
     }
     TapAt(point);
 }
@@ -141,6 +185,57 @@ void HeadlessApp::Drag(Vec2 from, Vec2 to, double seconds) {
 void HeadlessApp::Back() {
     input_->Back();
     RunFrames(1);
+}
+
+Element* HeadlessApp::FindText(std::string_view text, TextMatch match) const {
+    canvas_->UpdateLayout();
+    Element* found = nullptr;
+    Element& root = canvas_->Root();
+    CollectText(root, text, root.WorldRect(), match == TextMatch::Interactable, found);
+    return found;
+}
+
+void HeadlessApp::TapText(std::string_view text) {
+    Element* element = FindText(text, TextMatch::Interactable);
+    if (element == nullptr) {
+        throw Failure("no shown, interactable element has the text \"" + std::string(text) + "\"");
+    }
+    TapElement(*element, "with the text \"" + std::string(text) + "\"");
+}
+
+void HeadlessApp::WaitForText(std::string_view text, double timeoutSeconds) {
+    const double limit = Platform::Current().Loop().Time() + timeoutSeconds;
+    while (FindText(text, TextMatch::Shown) == nullptr) {
+        if (Platform::Current().QuitRequested()) {
+            throw Failure("the application quit while waiting for the text \"" + std::string(text) + "\"");
+        }
+        if (Platform::Current().Loop().Time() >= limit - 1e-9) {
+            std::ostringstream seconds;
+            seconds << timeoutSeconds;
+            throw Failure("the text \"" + std::string(text) + "\" was not shown within " + seconds.str() +
+                          " s");
+        }
+        RunFrames(1);
+    }
+}
+
+void HeadlessApp::RaiseAppEvent(AppEvent event) {
+    Platform& platform = Platform::Current();
+    platform.Events().Raise(event);
+    if (event == AppEvent::Quit) {
+        platform.RequestQuit();
+        return;
+    }
+    RunFrames(1);
+}
+
+bool HeadlessApp::EndIfQuitRequested() {
+    Platform& platform = Platform::Current();
+    if (!platform.QuitRequested()) {
+        return false;
+    }
+    platform.Events().Raise(AppEvent::Quit);
+    return true;
 }
 
 void HeadlessApp::Screenshot(const fs::path& path) {
@@ -187,7 +282,11 @@ void HeadlessApp::WriteDump(const fs::path& path) const {
 }
 
 void HeadlessApp::RunScript(const fs::path& script) {
-    ScriptRunner(*this).RunFile(script);
+    if (script == "-") {
+        ScriptRunner(*this).RunLines(std::cin, "stdin");
+    } else {
+        ScriptRunner(*this).RunFile(script);
+    }
 }
 
 int RunHeadless(const HeadlessRun& run) {
@@ -201,6 +300,8 @@ int RunHeadless(const HeadlessRun& run) {
             app.RunScript(run.Script);
             Log::Info("Headless: script \"" + run.Script.string() + "\" done");
         }
+        // The run ends as an application does: the scene hears the quit.
+        Platform::Current().Events().Raise(AppEvent::Quit);
         return 0;
     } catch (const std::exception& e) {
         Log::Error(FailureText("Headless run failed: ", e));

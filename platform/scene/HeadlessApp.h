@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/AppEvents.h"
 #include "platform/core/Color.h"
 #include "platform/ui/Vec2.h"
 
@@ -62,6 +63,24 @@ public:
     void Drag(Vec2 from, Vec2 to, double seconds);
     void Back();
 
+    // The topmost element that is shown (active, drawn with some opacity, on the canvas) and whose
+    // text, markup stripped, is the given one; with Interactable, also enabled for input (its
+    // opacity groups and the button it sits in). Null when there is none.
+    enum class TextMatch { Shown, Interactable };
+    Element* FindText(std::string_view text, TextMatch match) const;
+    // Taps the topmost shown, interactable element with the text; throws platform::Failure naming
+    // the text when there is none.
+    void TapText(std::string_view text);
+    // Runs frames until an element with the text is shown; throws platform::Failure on timeout
+    // (seconds of frame time) or when the application quits first.
+    void WaitForText(std::string_view text, double timeoutSeconds);
+
+    // Raises a lifecycle notification as the window would, then runs a frame. Quit also asks the
+    // run to end.
+    void RaiseAppEvent(AppEvent event);
+    // When the application has asked to quit: raises the quit notification (once) and returns true.
+    bool EndIfQuitRequested();
+
     // Renders the current state (layout brought up to date) and writes it as a PNG file; parent
     // folders are made. Throws platform::Failure when it cannot be written.
     void Screenshot(const std::filesystem::path& path);
@@ -70,10 +89,13 @@ public:
     void WriteDump(const std::filesystem::path& path) const;
 
     // Runs a script of steps (see ScriptRunner). Throws platform::Failure naming the script and
-    // the step.
+    // the step. "-" reads the steps line by line from standard input and answers each on standard
+    // output (ScriptRunner::RunLines).
     void RunScript(const std::filesystem::path& script);
 
 private:
+    void TapElement(Element& element, const std::string& label);
+
     HeadlessOptions options_;
     std::unique_ptr<TextEngine> texts_;
     std::unique_ptr<SoftwareRenderer> renderer_;

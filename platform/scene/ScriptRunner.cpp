@@ -1,5 +1,6 @@
 #include "platform/scene/ScriptRunner.h"
 
+#include "platform/core/AppEvents.h"
 #include "platform/core/Failure.h"
 #include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
@@ -8,6 +9,7 @@
 #include "platform/scene/TemplateError.h"
 
 #include <cmath>
+#include <iostream>
 
 namespace platform {
 
@@ -31,13 +33,26 @@ Vec2 ReadPoint(const nlohmann::json& value, const std::string& where, const char
     return {float(x), float(y)};
 }
 
+double ReadSeconds(const nlohmann::json& value, const std::string& where, const char* what) {
+    if (!value.is_number() || !(value.get<double>() >= 0) || value.get<double>() > MaxWaitSeconds) {
+        Fail(where, std::string(what) + " must be a number from 0 to 3600");
+    }
+    return value.get<double>();
+}
+
 std::string ReadText(const nlohmann::json& value, const std::string& where, const char* what) {
     if (!value.is_string() || value.get<std::string>().empty()) {
         Fail(where, std::string(what) + " must be a non-empty string");
     }
     return value.get<std::string>();
 }
+// Seconds wait_for_text waits when the step names no timeout.
+constexpr double DefaultTextTimeout = 5;
 } // namespace
+
+ScriptRunner::ScriptRunner(HeadlessApp& app) : ScriptRunner(app, std::cout) {}
+
+ScriptRunner::ScriptRunner(HeadlessApp& app, std::ostream& output) : app_(app), output_(output) {}
 
 void ScriptRunner::RunFile(const std::filesystem::path& script) {
     nlohmann::json steps;
@@ -66,22 +81,81 @@ void ScriptRunner::Run(const nlohmann::json& steps, const std::string& label) {
     for (size_t i = 0; i < steps.size(); ++i) {
         std::string where = label + ": step " + std::to_string(i + 1);
         const nlohmann::json& step = steps[i];
-        if (!step.is_object() || step.size() != 1) {
-            Fail(where, "a step is an object with exactly one action, e.g. {\"wait\": 0.5}");
+        std::string action = ActionOf(step, where);
+        nlohmann::json tree = RunStep(step, where + " (" + action + ")");
+        // A dump to a file stays in the file; {"dump": true} has nowhere else to go.
+        if (!tree.is_null() && step.at(action).is_boolean()) {
+            output_ << tree.dump(2) << std::endl;
         }
-        RunStep(step, where + " (" + step.begin().key() + ")");
+        if (app_.EndIfQuitRequested()) {
+            if (i + 1 < steps.size()) {
+                Log::Info(where + ": the application quit; the script ends here");
+            }
+            return;
+        }
     }
 }
 
-void ScriptRunner::RunStep(const nlohmann::json& step, const std::string& where) {
-    const std::string& action = step.begin().key();
-    const nlohmann::json& value = step.begin().value();
+void ScriptRunner::RunLines(std::istream& input, const std::string& label) {
+    std::string line;
+    size_t number = 0;
+    while (std::getline(input, line)) {
+        ++number;
+        if (line.find_first_not_of(" \t\r") == std::string::npos) {
+            continue;
+        }
+        std::string where = label + ": line " + std::to_string(number);
+        nlohmann::json answer;
+        try {
+            nlohmann::json step;
+            try {
+                step = ParseJsonText(line, where);
+            } catch (const TemplateError& e) {
+                throw Failure(e.what());
+            }
+            nlohmann::json tree = RunStep(step, where + " (" + ActionOf(step, where) + ")");
+            answer = tree.is_null() ? nlohmann::json{{"ok", true}} : std::move(tree);
+        } catch (const std::exception& e) {
+            answer = {{"ok", false}, {"error", e.what()}};
+        }
+        bool quit = app_.EndIfQuitRequested();
+        if (quit && answer.contains("ok")) {
+            answer["quit"] = true;
+        }
+        output_ << answer.dump() << std::endl;
+        if (quit) {
+            return;
+        }
+    }
+}
+
+std::string ScriptRunner::ActionOf(const nlohmann::json& step, const std::string& where) const {
+    const char* shape = "a step is an object with exactly one action, e.g. {\"wait\": 0.5}";
+    if (!step.is_object()) {
+        Fail(where, shape);
+    }
+    // "timeout" goes with wait_for_text; every other key is an action.
+    bool timeout = step.contains("timeout");
+    if (step.size() != (timeout ? 2u : 1u)) {
+        Fail(where, shape);
+    }
+    for (auto it = step.begin(); it != step.end(); ++it) {
+        if (it.key() != "timeout") {
+            if (timeout && it.key() != "wait_for_text") {
+                Fail(where, "\"timeout\" goes only with wait_for_text");
+            }
+            return it.key();
+        }
+    }
+    Fail(where, shape);
+}
+
+nlohmann::json ScriptRunner::RunStep(const nlohmann::json& step, const std::string& where) {
+    const std::string action = ActionOf(step, where);
+    const nlohmann::json& value = step.at(action);
     try {
         if (action == "wait") {
-            if (!value.is_number() || !(value.get<double>() >= 0) || value.get<double>() > MaxWaitSeconds) {
-                Fail(where, "seconds must be a number from 0 to 3600");
-            }
-            app_.RunSeconds(value.get<double>());
+            app_.RunSeconds(ReadSeconds(value, where, "seconds"));
         } else if (action == "frames") {
             if (!value.is_number_integer() || value.get<std::int64_t>() < 0 ||
                 value.get<std::int64_t>() > MaxFrames) {
@@ -92,6 +166,20 @@ void ScriptRunner::RunStep(const nlohmann::json& step, const std::string& where)
             app_.LoadScene(ReadText(value, where, "the scene"));
         } else if (action == "tap") {
             app_.Tap(ReadText(value, where, "the element path"));
+        } else if (action == "tap_text") {
+            app_.TapText(ReadText(value, where, "the text"));
+        } else if (action == "wait_for_text") {
+            double timeout = step.contains("timeout") ? ReadSeconds(step["timeout"], where, "the timeout")
+                                                      : DefaultTextTimeout;
+            app_.WaitForText(ReadText(value, where, "the text"), timeout);
+        } else if (action == "app_event") {
+            std::string name = ReadText(value, where, "the event");
+            auto event = AppEventFromName(name);
+            if (!event) {
+                Fail(where,
+                     "unknown event \"" + name + "\" (known: pause, resume, focus_lost, focus_gained, quit)");
+            }
+            app_.RaiseAppEvent(*event);
         } else if (action == "tap_at") {
             app_.TapAt(ReadPoint(value, where, "the point"));
         } else if (action == "drag") {
@@ -111,11 +199,18 @@ void ScriptRunner::RunStep(const nlohmann::json& step, const std::string& where)
         } else if (action == "screenshot") {
             app_.Screenshot(ReadText(value, where, "the PNG path"));
         } else if (action == "dump") {
-            app_.WriteDump(ReadText(value, where, "the JSON path"));
+            if (value.is_boolean() && value.get<bool>()) {
+                return app_.Dump();
+            }
+            app_.WriteDump(ReadText(value, where, "the JSON path (or true)"));
+            return app_.Dump();
         } else {
-            Fail(where, "unknown step \"" + action +
-                            "\" (known: wait, frames, scene, tap, tap_at, drag, back, screenshot, dump)");
+            Fail(where,
+                 "unknown step \"" + action +
+                     "\" (known: wait, frames, scene, tap, tap_at, tap_text, wait_for_text, drag, back, "
+                     "app_event, screenshot, dump)");
         }
+        return nullptr;
     } catch (const std::exception& e) {
         std::string message = e.what();
         // Failures from the app get the step's place; the step's own ones already carry it.

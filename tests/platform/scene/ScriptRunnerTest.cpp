@@ -1,15 +1,19 @@
 #include "TestControllers.h"
 #include "UiTestAssets.h"
 
+#include "platform/core/AppEvents.h"
 #include "platform/core/Failure.h"
 #include "platform/gfx/PictureDecoder.h"
 #include "platform/scene/HeadlessApp.h"
 #include "platform/scene/JsonText.h"
+#include "platform/scene/ScriptRunner.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/PointerListener.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 namespace platform {
 namespace {
@@ -223,6 +227,138 @@ TEST_F(ScriptRunnerTest, RunHeadlessLoadsTheSceneAndRunsTheScriptFile) {
     run.Script.clear();
     run.Scene = "absent";
     EXPECT_EQ(RunHeadless(run), 1);
+}
+
+// Buttons found by what they say, as a visitor reads the screen.
+class ScriptTextTest : public ScriptRunnerTest {
+protected:
+    void SetUp() override {
+        ScriptRunnerTest::SetUp();
+        auto button = [](const char* name, int y, const char* text, const char* extra) {
+            return std::string(R"({"name": ")") + name + R"(", "size": [200, 40], "position": [0, )" +
+                   std::to_string(y) + R"(], "components": [{"type": "Image"}, {"type": "Button")" + extra +
+                   R"(}], "children": [{"name": "Label", "components": [{"type": "Text", "text": ")" + text +
+                   R"(", "raycastTarget": false}]}]})";
+        };
+        assets.WriteScene("texts",
+                          std::string(R"({"scene": "texts", "elements": [{"name": "Canvas", "tag": "Canvas",
+          "anchors": {"min": [0, 0], "max": [1, 1]}, "sizeDelta": [0, 0], "children": [)") +
+                              button("Lower", -200, "Let's start!", "") + "," +
+                              button("Upper", 0, "<b>Let's</b> start!", "") + "," +
+                              button("Closed", 100, "Closed", R"(, "interactable": false)") + "," +
+                              R"({"name": "Ghost", "components": [{"type": "OpacityGroup", "alpha": 0}],
+                                          "children": [)" +
+                              button("Faint", 150, "Faint", "") + "]}," + button("Away", 2000, "Away", "") +
+                              "," + R"({"name": "Later", "active": false, "children": [)" +
+                              button("Soon", 250, "Soon", "") + "]}" + "]}]}");
+        H().LoadScene("texts");
+        for (const char* name : {"Lower", "Upper", "Closed"}) {
+            H().Get(std::string("Canvas/") + name).GetComponent<Button>()->AddClickHandler([this, name] {
+                clicks.push_back(name);
+            });
+        }
+    }
+
+    std::vector<std::string> clicks;
+};
+
+TEST_F(ScriptTextTest, TapTextTapsTheTopmostShownInteractableMatch) {
+    // Both buttons read "Let's start!" once the markup is stripped; the later one is drawn on top.
+    H().RunScript(R"([{"tap_text": "Let's start!"}])");
+    EXPECT_EQ(clicks, std::vector<std::string>{"Upper"});
+    for (const char* text : {"Closed", "Faint", "Away", "Soon", "<b>Let's</b> start!", "Let's"}) {
+        std::string error = ErrorOf(std::string(R"([{"tap_text": ")") + text + R"("}])");
+        EXPECT_NE(
+            error.find(std::string("step 1 (tap_text): no shown, interactable element has the text \"") +
+                       text + "\""),
+            std::string::npos)
+            << error;
+    }
+    EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(ScriptTextTest, WaitForTextWaitsUntilShownOrFailsOnTimeout) {
+    int frames = 0;
+    auto reveal = H().GetPlatform().Loop().Subscribe(FramePhase::Update, [&] {
+        if (++frames == 30) {
+            H().Get("Canvas/Later").SetActive(true);
+        }
+    });
+    double start = H().GetPlatform().Loop().Time();
+    // A disabled button is shown all the same.
+    H().RunScript(R"([{"wait_for_text": "Closed", "timeout": 0}])");
+    EXPECT_EQ(frames, 0);
+    H().RunScript(R"([{"wait_for_text": "Soon", "timeout": 2}, {"tap_text": "Soon"}])");
+    EXPECT_EQ(frames, 30 + 2);
+    EXPECT_NEAR(H().GetPlatform().Loop().Time() - start, 32.0 / 60, 1e-6);
+
+    start = H().GetPlatform().Loop().Time();
+    EXPECT_NE(ErrorOf(R"([{"wait_for_text": "Never", "timeout": 0.5}])")
+                  .find("step 1 (wait_for_text): the text \"Never\" was not shown within 0.5 s"),
+              std::string::npos);
+    EXPECT_NEAR(H().GetPlatform().Loop().Time() - start, 0.5, 1.0 / 60);
+    EXPECT_NE(ErrorOf(R"([{"wait_for_text": "Soon", "timeout": -1}])").find("the timeout must be a number"),
+              std::string::npos);
+    EXPECT_NE(
+        ErrorOf(R"([{"tap_text": "Soon", "timeout": 1}])").find("\"timeout\" goes only with wait_for_text"),
+        std::string::npos);
+}
+
+TEST_F(ScriptRunnerTest, AppEventStepsReachSubscribersAndQuitEndsTheScript) {
+    std::vector<AppEvent> heard;
+    auto sub = H().GetPlatform().Events().Subscribe([&](AppEvent e) { heard.push_back(e); });
+    double start = H().GetPlatform().Loop().Time();
+    H().RunScript(R"([{"app_event": "pause"}, {"app_event": "resume"}, {"app_event": "focus_lost"},
+                      {"app_event": "focus_gained"}, {"app_event": "quit"}, {"wait": 10}, {"tapp": 1}])");
+    EXPECT_EQ(heard, (std::vector<AppEvent>{AppEvent::Pause, AppEvent::Resume, AppEvent::FocusLost,
+                                            AppEvent::FocusGained, AppEvent::Quit}));
+    EXPECT_TRUE(H().GetPlatform().QuitRequested());
+    EXPECT_LT(H().GetPlatform().Loop().Time() - start, 0.1) << "nothing runs after the quit";
+    EXPECT_NE(ErrorOf(R"([{"app_event": "sleep"}])").find("step 1 (app_event): unknown event \"sleep\""),
+              std::string::npos);
+}
+
+TEST_F(ScriptRunnerTest, AQuitAskedByTheAppRaisesTheNotificationAndEndsTheScript) {
+    int quits = 0, frames = 0;
+    auto sub = H().GetPlatform().Events().Subscribe([&](AppEvent e) { quits += e == AppEvent::Quit; });
+    auto exit = H().GetPlatform().Loop().Subscribe(FramePhase::Update, [&] {
+        if (++frames == 3) {
+            H().GetPlatform().RequestQuit();
+        }
+    });
+    H().RunScript(R"([{"frames": 5}, {"frames": 100}])");
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(frames, 5);
+}
+
+TEST_F(ScriptRunnerTest, LinesAreAnsweredOneByOne) {
+    std::istringstream input(R"({"tap": "Canvas/UIHeader/Bar/Back"}
+
+{"tap_text": "Nowhere"}
+{"wait": 
+{"dump": true}
+{"app_event": "quit"}
+{"frames": 1}
+)");
+    std::ostringstream output;
+    ScriptRunner(H().App(), output).RunLines(input, "stdin");
+    std::vector<nlohmann::json> answers;
+    std::istringstream lines(output.str());
+    for (std::string line; std::getline(lines, line);) {
+        answers.push_back(nlohmann::json::parse(line));
+    }
+    ASSERT_EQ(answers.size(), 5u) << output.str();
+    EXPECT_EQ(answers[0], nlohmann::json({{"ok", true}}));
+    EXPECT_EQ(Counter().Clicks, 1);
+    EXPECT_EQ(answers[1]["ok"], false);
+    EXPECT_EQ(answers[1]["error"],
+              "stdin: line 3 (tap_text): no shown, interactable element has the text \"Nowhere\"");
+    EXPECT_EQ(answers[2]["ok"], false);
+    EXPECT_NE(answers[2]["error"].get<std::string>().find("stdin: line 4: malformed JSON"),
+              std::string::npos);
+    EXPECT_EQ(answers[3]["scene"], "home");
+    EXPECT_EQ(answers[3]["children"][0]["name"], "Canvas");
+    EXPECT_EQ(answers[4], nlohmann::json({{"ok", true}, {"quit", true}}));
 }
 
 } // namespace
