@@ -86,6 +86,16 @@ void VersionUpdater::Deliver(const Result& result) {
     Caller.CallResultHandler(VersionResultHandler, result);
 }
 
+void VersionUpdater::DeliverOffline() {
+    const int versionCode = InstalledVersionCode();
+    if (versionCode <= 0) {
+        Log::Error("VersionUpdater error: no internet #" + std::to_string(AppProject.Id));
+        Deliver({"NO_INTERNET"});
+    } else {
+        Deliver({"OK", std::to_string(versionCode)});
+    }
+}
+
 void VersionUpdater::ShowProgress(const std::string& text, float fill) {
     if (Progress) {
         Progress->SetText(text);
@@ -102,9 +112,9 @@ std::shared_ptr<platform::WebRequest> VersionUpdater::PostVersionForm(const std:
     if (!platform::Network::HasCurrent()) {
         return nullptr;
     }
-    return platform::Network::Current().PostForm(AppSettings::Instance().ServerUrl + path,
-                                                 {{"version", std::to_string(InstalledVersionCode())}},
-                                                 {{"LoginToken", LoginToken(AppProject)}});
+    return platform::Network::Current().PostForm(
+        AppSettings::Instance().ServerUrl + path, {{"version", std::to_string(InstalledVersionCode())}},
+        {{"LoginToken", LoginToken(AppProject)}}, FormTimeLimitSeconds);
 }
 
 void VersionUpdater::StartForm(platform::Sequence sequence) {
@@ -196,12 +206,7 @@ platform::Sequence VersionUpdater::CheckSequence(int stops) {
     const int versionCode = InstalledVersionCode();
     const std::string version = std::to_string(versionCode);
     if (!Online()) {
-        if (versionCode <= 0) {
-            Log::Error("VersionUpdater error: no internet #" + std::to_string(AppProject.Id));
-            Deliver({"NO_INTERNET"});
-        } else {
-            Deliver({"OK", version});
-        }
+        DeliverOffline();
         co_return;
     }
     std::error_code ec;
@@ -226,6 +231,10 @@ platform::Sequence VersionUpdater::CheckSequence(int stops) {
     }
     std::string error = request ? request->Error() : "no web request service";
     Log::Error("VersionUpdater error: version check failed from v" + version + " with message: " + error);
+    if (request && request->TimedOut()) {
+        DeliverOffline();
+        co_return;
+    }
     if (versionCode <= 0) {
         Deliver({"INTERNAL_ERROR", "API_VERSION_CHECK_WWW_ERROR"});
     } else {
@@ -240,7 +249,12 @@ platform::Sequence VersionUpdater::ListSequence(int stops) {
         co_return;
     }
     auto request = FormResponse;
-    // The error state is not looked at: a failed request has no list to decode.
+    if (request && request->TimedOut()) {
+        Log::Error("VersionUpdater error: the update list request failed: " + request->Error());
+        DeliverOffline();
+        co_return;
+    }
+    // The error state is not looked at otherwise: a failed request has no list to decode.
     std::string text =
         CryptService::DecryptFromNum(CryptService::UpdateListSecret, request ? request->Text() : "");
     if (platform::Trim(text) == "[]") {

@@ -34,6 +34,9 @@ public:
     static constexpr const char* ExtractError = "UPDATE_EXTRACT_ERROR";
     // A download whose SHA-256 differs from the one the update list gives for it.
     static constexpr const char* ChecksumError = "DOWNLOAD_CHECKSUM_ERROR";
+    // A version check or list request that has no answer by then ends as an offline device's check
+    // does, so a silent server never keeps the visitor waiting.
+    static constexpr double FormTimeLimitSeconds = 15;
 
     explicit VersionUpdater(StepCaller& caller);
     ~VersionUpdater();
@@ -88,6 +91,8 @@ private:
 
     bool Stopped(int stops) const { return StopCalled || stops != stopCount_; }
     void Deliver(const Result& result);
+    // The result of a check without the server: ("OK", version), or "NO_INTERNET" without a version.
+    void DeliverOffline();
     void ShowProgress(const std::string& text, float fill);
     void ResetProgress();
     std::shared_ptr<platform::WebRequest> PostVersionForm(const std::string& path);

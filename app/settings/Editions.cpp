@@ -20,7 +20,8 @@ ProjectData BaseProject(const std::string& appId) {
     p.Id = 1;
     p.Type = 1;
     p.Active = true;
-    p.Offline = true;
+    // Every edition ships offline; a site with a content server switches its edition online in the settings.
+    p.Offline = !SiteSettings::Current().OnlineFor(appId);
     p.HasBrandBackground = false;
     p.ApiPass = SiteSettings::Current().ApiPassFor(appId);
     return p;
@@ -61,8 +62,9 @@ Velmorin::Velmorin() {
 namespace {
 
 // The two Ostrevan editions differ only in name, colour, languages and account.
-void OstrevanEdition(AppSettingsBase& s, const std::string& appId, const std::string& home, const std::string& title,
-                     const std::string& color, std::vector<std::string> languages, const std::string& user) {
+void OstrevanEdition(AppSettingsBase& s, const std::string& appId, const std::string& home,
+                     const std::string& title, const std::string& color, std::vector<std::string> languages,
+                     const std::string& user) {
     s.POIViewTemplate = "POIViewSquareImageWithSecondaryTitle";
     s.POIMarkerTemplate = "POIMarkerBorderedSimple";
     s.ProjectHomeDirectory = home;

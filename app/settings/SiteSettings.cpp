@@ -101,6 +101,13 @@ SiteSettings SiteSettings::FromJsonText(const std::string& text, const std::stri
                 Edition e;
                 readText(value, "PrivacyPolicyUrl", key + ".PrivacyPolicyUrl", e.PrivacyPolicyUrl);
                 readText(value, "ApiPass", key + ".ApiPass", e.ApiPass);
+                if (auto online = value.find("Online"); online != value.end()) {
+                    if (online->is_boolean()) {
+                        e.Online = online->get<bool>();
+                    } else {
+                        wrongType(key + ".Online", "true or false");
+                    }
+                }
                 s.Editions[appId] = e;
             }
         }
@@ -176,6 +183,11 @@ const SiteSettings& SiteSettings::Current() {
 std::string SiteSettings::PrivacyPolicyUrlFor(const std::string& appId) const {
     auto it = Editions.find(appId);
     return it == Editions.end() ? "" : it->second.PrivacyPolicyUrl;
+}
+
+bool SiteSettings::OnlineFor(const std::string& appId) const {
+    auto it = Editions.find(appId);
+    return it != Editions.end() && it->second.Online;
 }
 
 std::string SiteSettings::ApiPassFor(const std::string& appId) const {

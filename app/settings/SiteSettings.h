@@ -10,7 +10,8 @@
 namespace guide {
 
 // Values supplied with the build or at run time rather than written in code: the content
-// server address, and per edition the privacy-policy address and the API password.
+// server address, and per edition the privacy-policy address, the API password and whether
+// its project asks the content server for updates before it opens.
 // Read from a JSON settings file (see docs/settings.md); GUIDE_SERVER_URL and
 // GUIDE_API_PASS override the file for the running edition. The password is never logged.
 class SiteSettings {
@@ -18,6 +19,7 @@ public:
     struct Edition {
         std::string PrivacyPolicyUrl;
         std::string ApiPass;
+        bool Online = false; // the project passes the update window first
     };
 
     std::string ServerUrl;
@@ -40,6 +42,7 @@ public:
     std::string PrivacyPolicyUrlFor(const std::string& appId) const;
     std::string ApiPassFor(const std::string& appId) const;
     bool HasApiPassFor(const std::string& appId) const { return !ApiPassFor(appId).empty(); }
+    bool OnlineFor(const std::string& appId) const;
 
     static std::filesystem::path DefaultFile();
 };

@@ -376,6 +376,38 @@ TEST_F(VersionUpdaterTest, EmptyFileListCompletesWithoutTouchingFiles) {
     EXPECT_EQ(std::distance(fs::directory_iterator(ProjectDir()), fs::directory_iterator()), 1);
 }
 
+TEST_F(VersionUpdaterTest, ASilentServerEndsTheCheckOrListAsOfflineAfterTheTimeLimit) {
+    server.AddArchive(ServerProject, 3, "a.zip", {{"a.txt", "a"}});
+    Begin();
+    PlaceContentDatabase();
+    struct Case {
+        const char* Path;
+        int Version;
+        std::string Expected;
+    };
+    for (const Case& c : {Case{"/api/checkversion", 0, "NO_INTERNET"}, Case{"/api/checkversion", 5, "OK 5"},
+                          Case{"/api/getupdate", 0, "NO_INTERNET"}, Case{"/api/getupdate", 2, "OK 2"}}) {
+        SCOPED_TRACE(std::string(c.Path) + " v" + std::to_string(c.Version));
+        server.AddFault(Fault(c.Path, "no-answer", {{"times", 1}}));
+        caller->Results.clear();
+        MakeUpdater(c.Version, false);
+        const double start = sim->Clock->Now();
+        if (std::string(c.Path) == "/api/checkversion") {
+            updater->VersionCheck();
+        } else {
+            updater->GetUpdateList();
+        }
+        ASSERT_TRUE(RunUntil([&] { return server.ReceivedTargets().size() == 1; }, 600));
+        // The answer never comes: nothing is delivered until the simulated clock passes the limit.
+        sim->RunSeconds(VersionUpdater::FormTimeLimitSeconds - 0.5 - (sim->Clock->Now() - start), 0.25);
+        EXPECT_TRUE(caller->Results.empty());
+        sim->RunSeconds(1, 0.25);
+        EXPECT_EQ(Codes(), Lines{c.Expected});
+        EXPECT_EQ(updater->www, nullptr);
+        server.Send("POST", "/control/reset");
+    }
+}
+
 TEST_F(VersionUpdaterTest, SetupWithoutProjectId) {
     Begin();
     updater = std::make_unique<VersionUpdater>(*caller);

@@ -125,6 +125,30 @@ TEST(SiteSettings, PasswordsComeFromSettingsAndTheEnvironmentWins) {
     EXPECT_EQ(s.ServerUrl, "http://127.0.0.1:9999");
 }
 
+TEST(SiteSettings, EditionsShipOfflineUnlessTheSettingsSwitchThemOnline) {
+    platform::SimPlatform sim({.AppId = "hu.tarvesta.ostrevanabbey"});
+    platform::LogCapture log;
+    struct Case {
+        const char* Settings;
+        bool Offline;
+    };
+    for (const Case& c : {
+             Case{R"({})", true},
+             Case{R"({"Editions": {"hu.tarvesta.ostrevanabbey": {}}})", true},
+             Case{R"({"Editions": {"hu.tarvesta.ostrevanabbey": {"Online": true}}})", false},
+             Case{R"({"Editions": {"hu.tarvesta.velmorinov": {"Online": true}}})", true},
+             Case{R"({"Editions": {"hu.tarvesta.ostrevanabbey": {"Online": "yes"}}})", true},
+         }) {
+        AppSettings::Reset();
+        SiteSettings::Set(SiteSettings::FromJsonText(c.Settings, "f.json", "hu.tarvesta.ostrevanabbey"));
+        EXPECT_EQ(AppSettings::Instance().ListOfProjects->front().IsOffline(), c.Offline) << c.Settings;
+    }
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Warning,
+                             "f.json: Editions.hu.tarvesta.ostrevanabbey.Online must be true or false; the default stays"));
+    AppSettings::Reset();
+    SiteSettings::Set(SiteSettings{});
+}
+
 TEST(SiteSettings, MalformedFileIsLoggedWithoutSecrets) {
     platform::LogCapture log;
     auto s = SiteSettings::FromJsonText(R"({"Editions": {"a.b": {"ApiPass": "Secret-Not-Hex"}}})", "f.json",
