@@ -1,11 +1,11 @@
 #include "app/widgets/Dialog.h"
 
-#include "app/widgets/SystemBrowser.h"
 #include "app/widgets/WidgetTemplates.h"
 #include "platform/anim/Tween.h"
 #include "platform/core/Failure.h"
 #include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
+#include "platform/core/Platform.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Text.h"
 
@@ -172,7 +172,7 @@ void Dialog::Show(double delay) {
         linkButton->SetInteractable(false);
         linkClick_ = linkButton->AddClickHandler([weakSelf] {
             if (Dialog* self = weakSelf.Get()) {
-                OpenInSystemBrowser(self->link);
+                platform::Platform::Current().Browser().Open(self->link);
             }
         });
 

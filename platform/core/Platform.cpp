@@ -15,18 +15,23 @@ double SteadyRealClock::Now() const {
 Platform::Platform(Config config)
     : paths_(std::move(config.Paths)), device_(std::move(config.Device)),
       clock_(config.Clock ? std::move(config.Clock) : std::make_unique<SteadyRealClock>()),
+      browser_(config.Browser ? std::move(config.Browser) : std::make_unique<DesktopBrowser>()),
       prefs_((paths_.CreateWritable(), paths_.DataDir / "preferences.json")), scheduler_(loop_) {
     previous_ = current;
     current = this;
 }
 
-Platform::~Platform() { current = previous_; }
+Platform::~Platform() {
+    current = previous_;
+}
 
 Platform& Platform::Current() {
     assert(current && "no platform installed");
     return *current;
 }
 
-bool Platform::HasCurrent() { return current != nullptr; }
+bool Platform::HasCurrent() {
+    return current != nullptr;
+}
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/SystemBrowser.h"
 
 #include <chrono>
 #include <memory>
@@ -34,7 +35,8 @@ public:
     struct Config {
         platform::Paths Paths;
         platform::DeviceInfo Device;
-        std::unique_ptr<RealClock> Clock; // steady clock when empty
+        std::unique_ptr<RealClock> Clock;       // steady clock when empty
+        std::unique_ptr<SystemBrowser> Browser; // the desktop's browser when empty
     };
 
     explicit Platform(Config config);
@@ -52,6 +54,7 @@ public:
     SequenceScheduler& Scheduler() { return scheduler_; }
     RealClock& Clock() { return *clock_; }
     AppEvents& Events() { return events_; }
+    SystemBrowser& Browser() { return *browser_; }
 
     // Asks the run to end. The runner then raises the quit notification, between frames, and the
     // program exits.
@@ -62,6 +65,7 @@ private:
     platform::Paths paths_;
     DeviceInfo device_;
     std::unique_ptr<RealClock> clock_;
+    std::unique_ptr<SystemBrowser> browser_;
     Preferences prefs_;
     FrameLoop loop_;
     SequenceScheduler scheduler_;

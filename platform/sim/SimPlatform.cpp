@@ -46,6 +46,9 @@ SimPlatform::SimPlatform(SimOptions options) {
     auto clock = std::make_unique<SimRealClock>();
     Clock = clock.get();
     config.Clock = std::move(clock);
+    auto browser = std::make_unique<SimBrowser>();
+    Browser = browser.get();
+    config.Browser = std::move(browser);
     Instance = std::make_unique<Platform>(std::move(config));
 }
 

@@ -29,6 +29,7 @@ struct SimPlatform {
     void RunSeconds(double seconds, double frameSeconds = 1.0 / 60.0);
 
     SimRealClock* Clock = nullptr;
+    SimBrowser* Browser = nullptr;  // what the app asked the browser to open
     std::filesystem::path TempRoot; // removed on destruction when this object made it
     std::unique_ptr<Platform> Instance;
 };

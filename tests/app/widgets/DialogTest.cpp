@@ -165,9 +165,8 @@ TEST_F(DialogTest, LinkAsksTheBrowserForItsAddress) {
     dialog->SetLink("Privacy policy", "https://example.org/privacy");
     dialog->Show(0);
     sim.RunSeconds(0.4);
-    platform::LogCapture log;
     TapOn(Link());
-    EXPECT_TRUE(log.Contains("https://example.org/privacy"));
+    EXPECT_EQ(sim.Browser->Opened, std::vector<std::string>{"https://example.org/privacy"});
     EXPECT_TRUE(dialog->GetElement().ActiveSelf()) << "the link leaves the dialog open";
 }
 
