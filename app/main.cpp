@@ -3,7 +3,9 @@
 #include "app/data/InstalledVersion.h"
 #include "app/settings/AppSettings.h"
 #include "app/settings/SiteSettings.h"
+#include "app/shell/LanguageController.h"
 #include "app/startup/AppControllers.h"
+#include "app/startup/BrandController.h"
 #include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
@@ -26,6 +28,7 @@ struct Options {
     std::string Scene, Script;
     bool Headless = false;
     bool Report = false;
+    std::string Size = "360x640";
 };
 
 // The scene a run shows: the one asked for, else the guide's brand scene, else the UI gallery.
@@ -40,7 +43,14 @@ std::string SceneToShow(const Options& options) {
 int RunHeadlessScene(const Options& options) {
     std::string scene = SceneToShow(options);
     try {
-        platform::HeadlessApp app;
+        platform::HeadlessOptions headless;
+        if (std::sscanf(options.Size.c_str(), "%dx%d", &headless.PixelWidth, &headless.PixelHeight) != 2 ||
+            headless.PixelWidth < 90 || headless.PixelHeight < 90 || headless.PixelWidth > 4096 ||
+            headless.PixelHeight > 4096) {
+            platform::Log::Error("Headless run failed: --size wants WIDTHxHEIGHT in pixels, e.g. 412x915");
+            return 1;
+        }
+        platform::HeadlessApp app(headless);
         app.LoadScene(scene);
         auto& events = platform::Platform::Current().Events();
         if (!options.Script.empty()) {
@@ -60,6 +70,29 @@ int RunHeadlessScene(const Options& options) {
     } catch (const std::exception& e) {
         platform::Log::Error(platform::FailureText("Headless run failed: ", e));
         return 1;
+    }
+}
+
+// The edition's name, as the visitor reads it: its project's name in the chosen language (or the
+// device's, or the project's first).
+std::string WindowTitle() {
+    try {
+        auto projects = guide::AppSettings::Instance().ListOfProjects;
+        if (!projects || projects->empty()) {
+            return "Guide";
+        }
+        auto& platform = platform::Platform::Current();
+        std::string lng = platform.Prefs().GetString("SelectedLanguage", "");
+        if (lng.empty()) {
+            lng = guide::LanguageController::GetTranslatedName(
+                std::to_string(platform.Device().SystemLanguage), true);
+        }
+        std::string name = guide::Database::GetProjectName(
+            projects->front(), guide::BrandController::DisplayLanguage(lng, projects));
+        return name.empty() ? "Guide" : name;
+    } catch (const std::exception& e) {
+        platform::Log::Error(std::string("The edition's name cannot be read: ") + e.what());
+        return "Guide";
     }
 }
 
@@ -126,6 +159,7 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", options.Scene, "scene to open");
     cli.add_option("--script", options.Script,
                    "headless script of steps to run (implies --headless); - reads steps from standard input");
+    cli.add_option("--size", options.Size, "headless screen size in pixels, WIDTHxHEIGHT (default 360x640)");
     cli.add_flag("--report", options.Report,
                  "install the packaged content, report what a visitor gets, and exit");
     CLI11_PARSE(cli, argc, argv);
@@ -189,9 +223,7 @@ int main(int argc, char** argv) {
         return RunHeadlessScene(options);
     }
     platform::DesktopRun run;
-    run.Title = guide::AppSettings::Instance().ListOfProjects->empty()
-                    ? "Guide"
-                    : guide::AppSettings::Instance().ListOfProjects->front().Name.begin()->second;
+    run.Title = WindowTitle();
     run.Scene = SceneToShow(options);
     return platform::RunDesktop(run);
 }

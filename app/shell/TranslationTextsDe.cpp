@@ -18,6 +18,7 @@ std::span<const TranslationEntry> GermanInterfaceTexts() {
         {"ov_download_wait", "wird heruntergeladen..."},
         {"ov_download_no_internet", "Zum Herunterladen ist eine Internetverbindung erforderlich!"},
         {"ov_download_internal_error", "Derzeit nicht aktualisierbar."},
+        {"ov_download_continue", "Weiter"},
         {"ov_download_not_enough_space",
          "Sie haben nicht genügend freien Festplattenspeicher auf Ihrem Gerät zum Herunterladen."},
         {"qr_no_poi_found", "Es ist kein Inhalt zum Anzeigen vorhanden."},

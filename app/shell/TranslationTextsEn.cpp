@@ -18,6 +18,7 @@ std::span<const TranslationEntry> EnglishInterfaceTexts() {
         {"ov_download_wait", "Downloading..."},
         {"ov_download_no_internet", "An internet connection is required to download!"},
         {"ov_download_internal_error", "Not updatable at the moment."},
+        {"ov_download_continue", "Continue"},
         {"ov_download_not_enough_space",
          "You have not enough free hard drive space on your device to download."},
         {"qr_no_poi_found", "There is no content to view."},

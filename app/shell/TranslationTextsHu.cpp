@@ -18,6 +18,7 @@ std::span<const TranslationEntry> HungarianInterfaceTexts() {
         {"ov_download_wait", "Letöltés..."},
         {"ov_download_no_internet", "A letöltéshez internetkapcsolatra van szükség!"},
         {"ov_download_internal_error", "A frissítés jelenleg nem hajtható végre!"},
+        {"ov_download_continue", "Tovább"},
         {"ov_download_not_enough_space", "A telefonodon nincs elegendő hely a letöltéshez!"},
         {"qr_no_poi_found", "Nincs megjeleníthető tartalom."},
         {"qr_info_line", "A QR kód leolvasásával további információhoz juthatsz!"},

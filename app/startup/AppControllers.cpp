@@ -3,9 +3,12 @@
 #include "app/media/FileAddress.h"
 #include "app/media/GalleryThumbnails.h"
 #include "app/media/URLFixer.h"
+#include "app/net/VersionUpdaterSimple.h"
+#include "app/startup/BrandController.h"
 #include "app/widgets/Slider2.h"
 #include "app/widgets/SliderControllers.h"
 #include "app/widgets/WidgetControllers.h"
+#include "platform/scene/Controllers.h"
 
 namespace guide {
 
@@ -13,9 +16,17 @@ void RegisterAppControllers() {
     RegisterWidgetControllers();
     RegisterMediaControllers();
     RegisterSliderControllers();
+    using platform::Controllers;
+    Controllers::Register<BrandController>("BrandController")
+        .Bind("Background", &BrandController::Background)
+        .Bind("Logo", &BrandController::Logo)
+        .Bind("Title", &BrandController::Title)
+        .Bind("Loading", &BrandController::Loading);
+    Controllers::Register<VersionUpdaterSimple>("VersionUpdaterSimple");
     // The widgets library cannot link the media one (media will build on widgets), so the
     // slider receives the address rule from here.
-    Slider2::SetPictureAddressRule([](const std::string& path) { return FileAddressForRequest(URLFixer(path, false)); });
+    Slider2::SetPictureAddressRule(
+        [](const std::string& path) { return FileAddressForRequest(URLFixer(path, false)); });
 }
 
 } // namespace guide

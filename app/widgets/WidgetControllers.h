@@ -2,8 +2,8 @@
 
 namespace guide {
 
-// Registers the widget controllers that UI files may attach: "AnimHelper", "Toaster" and
-// "UiGalleryController". Call once at start-up, before files that name them are loaded.
+// Registers the widget controllers that UI files may attach: "AnimHelper", "Toaster",
+// "LoadingDots" and "UiGalleryController". Call once at start-up, before files that name them are loaded.
 void RegisterWidgetControllers();
 
 } // namespace guide

@@ -30,4 +30,24 @@ std::string Color::ToHtml() const {
     return text;
 }
 
+Color Mix(const Color& a, const Color& b, float t) {
+    auto lerp = [t](float x, float y) { return x + (y - x) * t; };
+    return {lerp(a.R, b.R), lerp(a.G, b.G), lerp(a.B, b.B), lerp(a.A, b.A)};
+}
+
+namespace {
+float Linear(float channel) {
+    return channel <= 0.04045f ? channel / 12.92f : std::pow((channel + 0.055f) / 1.055f, 2.4f);
+}
+
+float RelativeLuminance(const Color& c) {
+    return 0.2126f * Linear(c.R) + 0.7152f * Linear(c.G) + 0.0722f * Linear(c.B);
+}
+} // namespace
+
+float ContrastRatio(const Color& a, const Color& b) {
+    float la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
 } // namespace platform

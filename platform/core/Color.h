@@ -20,6 +20,15 @@ struct Color {
     std::string ToHtml() const;
 
     bool operator==(const Color&) const = default;
+
+    // The same colour with another alpha.
+    constexpr Color WithAlpha(float alpha) const { return {R, G, B, alpha}; }
 };
+
+// A tint between two colours: t 0 gives a, 1 gives b (alpha too).
+Color Mix(const Color& a, const Color& b, float t);
+
+// The WCAG contrast ratio of two opaque colours, from 1 (equal) to 21 (black on white).
+float ContrastRatio(const Color& a, const Color& b);
 
 } // namespace platform

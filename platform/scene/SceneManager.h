@@ -19,6 +19,8 @@ public:
     const std::string& Scene() const { return scene_; }
     bool Done() const { return done_; }
     bool Succeeded() const { return done_ && error_.empty(); }
+    // Ended by a later load asked for before it was done (the caller's choice, not a fault).
+    bool Replaced() const { return replaced_; }
     // Why it failed; empty while running and after success.
     const std::string& Error() const { return error_; }
 

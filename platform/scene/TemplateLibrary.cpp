@@ -48,7 +48,8 @@ bool TemplateLibrary::TemplateExists(std::string_view name) const {
 }
 
 bool TemplateLibrary::SceneExists(std::string_view name) const {
-    return IsSafeResourceName(name) && IsFile(assetsDir_ / Label(ScenesFolder, name));
+    return added_.contains(name) ||
+           (IsSafeResourceName(name) && IsFile(assetsDir_ / Label(ScenesFolder, name)));
 }
 
 std::shared_ptr<const UiDocument> TemplateLibrary::LoadTemplate(std::string_view name) {
@@ -130,6 +131,12 @@ std::shared_ptr<const UiDocument> TemplateLibrary::ParseScene(std::string_view j
     return ParseText(json, fileLabel, UiDocumentKind::Scene);
 }
 
+void TemplateLibrary::AddScene(std::string_view json, const std::string& fileLabel) {
+    auto document = ParseScene(json, fileLabel);
+    added_.insert(document->Name);
+    scenes_[document->Name] = document;
+}
+
 Element* TemplateLibrary::Instantiate(std::string_view name, Element& parent) {
     auto document = LoadTemplate(name);
     return Instantiator::Instantiate(*document, parent);
@@ -138,6 +145,7 @@ Element* TemplateLibrary::Instantiate(std::string_view name, Element& parent) {
 void TemplateLibrary::Clear() {
     templates_.clear();
     scenes_.clear();
+    added_.clear();
     pictures_.Clear();
 }
 

@@ -38,6 +38,15 @@ public:
     std::shared_ptr<const UiDocument> ParseTemplate(std::string_view json, const std::string& fileLabel);
     std::shared_ptr<const UiDocument> ParseScene(std::string_view json, const std::string& fileLabel);
 
+    // Makes a scene from JSON text loadable under its own name, as if it were a file of the folder
+    // (it wins over a file of that name); kept until Clear. Tests stand in for scenes this way.
+    void AddScene(std::string_view json, const std::string& fileLabel);
+
+    // A picture of the packaged assets by its path below the folder ("Projects/Velmorin/logo.png"),
+    // decoded on first use and kept. Throws platform::Failure for an unsafe path or a missing or
+    // undecodable file.
+    PicturePtr Picture(const std::string& assetPath) { return pictures_.Get(assetPath); }
+
     // Builds the template as the last child of parent and returns the new root (its controllers
     // already bound; they wake once the root is active in the hierarchy).
     Element* Instantiate(std::string_view name, Element& parent);
@@ -60,7 +69,8 @@ private:
     PictureCache pictures_;
     std::map<std::string, std::shared_ptr<const UiDocument>, std::less<>> templates_;
     std::map<std::string, std::shared_ptr<const UiDocument>, std::less<>> scenes_;
-    std::vector<std::string> loading_; // templates being loaded, outermost first
+    std::set<std::string, std::less<>> added_; // scenes given as text
+    std::vector<std::string> loading_;         // templates being loaded, outermost first
 };
 
 // The templates of the current platform's assets, by name:

@@ -56,7 +56,7 @@ TEST(CheckTranslations, ReportsForEveryEditionsLanguages) {
 
 TEST(CheckTranslations, LanguagesWithoutTextsMissEveryKey) {
     Lines expected = AllMissingFrom("RO");
-    ASSERT_EQ(expected.size(), 68u);
+    ASSERT_EQ(expected.size(), 69u);
     Lines sk = AllMissingFrom("SK");
     expected.insert(expected.end(), sk.begin(), sk.end());
     EXPECT_EQ(TranslationHolder::CheckTranslations({"ro", "sk"}), expected);

@@ -22,6 +22,7 @@ const std::vector<std::string> interfaceKeys = {"invalid_project_database",
                                                 "ov_download_wait",
                                                 "ov_download_no_internet",
                                                 "ov_download_internal_error",
+                                                "ov_download_continue",
                                                 "ov_download_not_enough_space",
                                                 "qr_no_poi_found",
                                                 "qr_info_line",
@@ -108,10 +109,10 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 TEST(TranslationHolder, FullTablesHaveTheSameKeysInTableOrder) {
     std::vector<std::string> expected = interfaceKeys;
     expected.insert(expected.end(), gameKeys.begin(), gameKeys.end());
-    ASSERT_EQ(expected.size(), 68u);
+    ASSERT_EQ(expected.size(), 69u);
     for (const char* lng : {"hu", "en", "de"}) {
         auto table = TranslationHolder::Get(lng);
-        EXPECT_EQ(table.Size(), 68u) << lng;
+        EXPECT_EQ(table.Size(), 69u) << lng;
         EXPECT_EQ(KeysOf(table), expected) << lng;
     }
 }

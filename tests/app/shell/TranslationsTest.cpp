@@ -88,5 +88,5 @@ TEST(Translations, ALanguageChangeNeedsANewObject) {
     EXPECT_EQ(de.Get("map"), "Karte");
     EXPECT_EQ(de.Get("home"), "Zuhause");
     EXPECT_EQ(de.Get("game_velmorin_snail"), "Snails in the church");
-    EXPECT_EQ(hu.texts.Size(), 68u);
+    EXPECT_EQ(hu.texts.Size(), 69u);
 }
