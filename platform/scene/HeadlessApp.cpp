@@ -17,10 +17,12 @@
 #include "platform/ui/SimInput.h"
 #include "platform/ui/Text.h"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 namespace platform {
 
@@ -204,17 +206,23 @@ void HeadlessApp::TapText(std::string_view text) {
 }
 
 void HeadlessApp::WaitForText(std::string_view text, double timeoutSeconds) {
-    const double limit = Platform::Current().Loop().Time() + timeoutSeconds;
+    const double start = Platform::Current().Loop().Time();
+    const auto realStart = std::chrono::steady_clock::now();
     while (FindText(text, TextMatch::Shown) == nullptr) {
         if (Platform::Current().QuitRequested()) {
             throw Failure("the application quit while waiting for the text \"" + std::string(text) + "\"");
         }
-        if (Platform::Current().Loop().Time() >= limit - 1e-9) {
+        const double waited = Platform::Current().Loop().Time() - start;
+        if (waited >= timeoutSeconds - 1e-9) {
             std::ostringstream seconds;
             seconds << timeoutSeconds;
             throw Failure("the text \"" + std::string(text) + "\" was not shown within " + seconds.str() +
                           " s");
         }
+        // Frames never run ahead of the clock on the wall here: what the text waits for may be an
+        // answer from a real server.
+        const auto due = realStart + std::chrono::duration<double>(waited);
+        std::this_thread::sleep_until(due);
         RunFrames(1);
     }
 }

@@ -72,7 +72,8 @@ public:
     // the text when there is none.
     void TapText(std::string_view text);
     // Runs frames until an element with the text is shown; throws platform::Failure on timeout
-    // (seconds of frame time) or when the application quits first.
+    // (seconds of frame time) or when the application quits first. The frames keep pace with real
+    // time, so that answers of real servers can arrive while it waits.
     void WaitForText(std::string_view text, double timeoutSeconds);
 
     // Raises a lifecycle notification as the window would, then runs a frame. Quit also asks the
