@@ -6,12 +6,12 @@
 #include "app/settings/AppSettingsBase.h"
 #include "app/widgets/AnimHelper.h"
 #include "app/widgets/ExitApp.h"
-#include "app/widgets/FailureText.h"
 #include "app/widgets/LoadingDots.h"
 #include "app/widgets/ThemeColors.h"
 #include "app/widgets/Toaster.h"
 #include "app/widgets/WidgetTemplates.h"
 #include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/scene/SceneManager.h"
@@ -29,12 +29,6 @@ namespace guide {
 
 namespace fs = std::filesystem;
 using platform::Log;
-
-namespace {
-std::string WithTrace(const std::string& message, const std::exception& e) {
-    return message + e.what() + " (" + FailureTrace(e) + ")";
-}
-} // namespace
 
 std::string BrandController::DisplayLanguage(const std::string& lng, const ProjectList& projects) {
     if (!lng.empty() && !Translations(lng).texts.Empty()) {
@@ -93,7 +87,7 @@ platform::Sequence BrandController::LoadAllProject() {
         displayLanguage_ = DisplayLanguage(lng, projects);
         trans = std::make_shared<const Translations>(displayLanguage_);
     } catch (const std::exception& e) {
-        Quit(WithTrace("Brand project load failed: ", e));
+        Quit(platform::FailureLine("Brand project load failed: ", e));
         co_return;
     }
 
@@ -147,9 +141,9 @@ void BrandController::ShowBrand(const ProjectData& project) {
                 platform::TemplateLibrary::Current().Picture(AppSettings::Path(project.LogoImage, nullptr)));
             logo->SetPreserveAspect(true);
         } catch (const std::exception& e) {
-            Log::Error(WithTrace("BrandController: the logo of project #" + std::to_string(project.Id) +
-                                     " did not load: ",
-                                 e));
+            Log::Error(platform::FailureLine("BrandController: the logo of project #" +
+                                                 std::to_string(project.Id) + " did not load: ",
+                                             e));
             logo->GetElement().SetActive(false);
         }
     }
@@ -174,7 +168,7 @@ platform::Sequence BrandController::LoadProjectHomeView(bool) {
         }
     } catch (const std::exception& e) {
         // Without the window the project still opens, on the content it has.
-        Log::Error(WithTrace("BrandController.LoadProjectHomeView: no update window: ", e));
+        Log::Error(platform::FailureLine("BrandController.LoadProjectHomeView: no update window: ", e));
         LoadContentDBAndStartApp();
         co_return;
     }
@@ -210,7 +204,7 @@ void BrandController::LoadContentDBAndStartApp() {
             });
             content.Close();
         } catch (const std::exception& e) {
-            Log::Error(WithTrace("BrandController.LoadContentDBAndStartApp failed: ", e));
+            Log::Error(platform::FailureLine("BrandController.LoadContentDBAndStartApp failed: ", e));
             usable = false;
         }
     }
@@ -246,7 +240,7 @@ void BrandController::ShowFullScreenMessage(const std::string& text) {
     try {
         message = InstantiateWidgetTemplate("ToastFullScreen", *CanvasElement());
     } catch (const std::exception& e) {
-        Log::Error(WithTrace("BrandController: the full-screen message cannot be shown: ", e));
+        Log::Error(platform::FailureLine("BrandController: the full-screen message cannot be shown: ", e));
         if (auto* title = Title.Get()) {
             title->SetText(text);
         }

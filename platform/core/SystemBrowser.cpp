@@ -1,6 +1,7 @@
 #include "platform/core/SystemBrowser.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/TextHelpers.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,29 +13,11 @@ extern char** environ;
 
 namespace platform {
 
-namespace {
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = char(c - 'A' + 'a');
-        }
-        if (c != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-} // namespace
-
 bool SystemBrowser::IsWebAddress(std::string_view url) {
     size_t rest = 0;
-    if (StartsWithNoCase(url, "https://")) {
+    if (EqualsIgnoreCase(url.substr(0, 8), "https://")) {
         rest = 8;
-    } else if (StartsWithNoCase(url, "http://")) {
+    } else if (EqualsIgnoreCase(url.substr(0, 7), "http://")) {
         rest = 7;
     } else {
         return false;

@@ -115,8 +115,8 @@ TEST(BrandControllerTest, FailedSetUpIsLoggedAndQuitsWithoutACrash) {
         guide.H().RunFrames(2);
         EXPECT_TRUE(guide.H().GetPlatform().QuitRequested());
         EXPECT_TRUE(guide.H().Log().Contains(platform::LogLevel::Error, "Brand project load failed: "));
-        // The Conventions' layout: the message, then where it arose in brackets.
-        EXPECT_TRUE(guide.H().Log().Contains(".cpp:")) << guide.H().Log().All();
+        // The message, then where it arose in brackets.
+        EXPECT_TRUE(guide.H().Log().Contains(".cpp | Method: ")) << guide.H().Log().All();
         EXPECT_EQ(guide.Scene(), "01_brand");
     }
     {
