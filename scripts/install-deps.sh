@@ -14,6 +14,7 @@ packages=(
   libjpeg-turbo-progs libpng-dev netpbm webp
   libcurl4-openssl-dev curl libre2-dev libpcre2-dev
   libmpg123-dev tzdata
+  xvfb xdotool x11-apps x11-utils
 )
 
 missing=()

@@ -133,8 +133,16 @@ void VersionUpdaterSimple::VUSAction(const Result& Res) {
         }
         StopUpdaterAndLoadTheHomeView();
     } else if (code == "INTERNAL_ERROR") {
+        const std::string error = T("ov_download_internal_error");
         if (Toaster* toast = Toast.Get()) {
-            toast->Show(T("ov_download_internal_error"), true);
+            toast->Show(error, true);
+        }
+        // The line that said what was going on now says why it stopped, after the toast has gone too.
+        if (Part(StatusChild)->ActiveSelf()) {
+            SetText(Part(StatusChild), error);
+        }
+        if (platform::Element* progress = Part(ProgressChild); progress && progress->ActiveSelf()) {
+            SetText(progress->Child(0), error);
         }
         // The check or download cannot go on; the installed content still can.
         for (auto* dots : GetElement().GetComponentsInChildren<LoadingDots>(platform::IncludeInactive::Yes)) {

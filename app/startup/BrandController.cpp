@@ -135,6 +135,16 @@ void BrandController::ShowBrand(const ProjectData& project) {
             dots->SetColor(accent);
         }
     }
+    // The toast banner stands out from the ground: dark on a light one, light on a dark one.
+    if (platform::Element* toast = GetElement().Root()->FindWithTag("Toast")) {
+        const platform::Color ink = TextColorOn(ground);
+        if (auto* banner = toast->GetComponent<platform::Image>()) {
+            banner->SetColor(ink.WithAlpha(0.94f));
+        }
+        if (auto* label = toast->GetComponentInChildren<platform::Text>(platform::IncludeInactive::Yes)) {
+            label->SetColor(TextColorOn(ink));
+        }
+    }
     if (auto* logo = Logo.Get()) {
         try {
             logo->SetPicture(

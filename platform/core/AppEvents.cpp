@@ -54,6 +54,7 @@ void AppEvents::Raise(AppEvent event) {
         }
         quitRaised_ = true;
     }
+    Log::Info("AppEvents: " + std::string(AppEventName(event)));
     // Walk by id: handlers added during the walk have higher ids and wait for the next event,
     // removed ones are skipped.
     const int last = nextId_ - 1;

@@ -159,8 +159,10 @@ INSTANTIATE_TEST_SUITE_P(Editions, NoAnswerTest, ::testing::Values(&Abbey, &Velm
 TEST_F(UpdateWindowTest, AfterAnInternalErrorTheVisitorContinuesIntoTheInstalledContent) {
     Start(Velmorin, {}, R"({"path": "/api/checkversion", "kind": "status", "status": 500})");
     ASSERT_TRUE(RunUntilShown("Continue"));
-    EXPECT_TRUE(Shown("Not updatable at the moment.")) << "the toast";
-    EXPECT_TRUE(Shown("Searching for updates...")) << "the window stays as it was";
+    EXPECT_EQ(guide->H().State("Canvas/Toast").Alpha, 1) << "the toast";
+    EXPECT_EQ(guide->H().State("Canvas/Toast/Label").Text, "Not updatable at the moment.");
+    EXPECT_EQ(guide->H().State("Canvas/UIUpdaterWindow/Status/Label").Text, "Not updatable at the moment.")
+        << "the status line says why the check stopped";
     EXPECT_FALSE(guide->H().State("Canvas/UIUpdaterWindow/Status/Loading").ActiveInHierarchy)
         << "nothing is loading any more";
     guide->H().RunSeconds(30);
