@@ -3,6 +3,7 @@
 #include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
+#include "platform/desktop/SdlAppEvents.h"
 #include "platform/desktop/SdlInputAdapter.h"
 #include "platform/gfx/WindowRenderer.h"
 #include "platform/scene/SceneManager.h"
@@ -11,44 +12,9 @@
 #include <SDL.h>
 #include <chrono>
 #include <cstdlib>
-#include <optional>
 #include <thread>
 
 namespace platform {
-
-namespace {
-// The lifecycle notification an SDL event stands for. A restore counts as a resume only after a
-// minimise: restoring from a maximised size is no return from the background.
-std::optional<AppEvent> LifecycleEvent(const SDL_Event& event, bool& minimised) {
-    if (event.type == SDL_APP_WILLENTERBACKGROUND) {
-        return AppEvent::Pause;
-    }
-    if (event.type == SDL_APP_DIDENTERFOREGROUND) {
-        return AppEvent::Resume;
-    }
-    if (event.type != SDL_WINDOWEVENT) {
-        return std::nullopt;
-    }
-    switch (event.window.event) {
-    case SDL_WINDOWEVENT_MINIMIZED:
-        minimised = true;
-        return AppEvent::Pause;
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_SHOWN:
-        if (minimised) {
-            minimised = false;
-            return AppEvent::Resume;
-        }
-        return std::nullopt;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        return AppEvent::FocusLost;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        return AppEvent::FocusGained;
-    default:
-        return std::nullopt;
-    }
-}
-} // namespace
 
 bool DisplayAvailable() {
     auto set = [](const char* name) {
@@ -81,14 +47,14 @@ int RunDesktop(const DesktopRun& run) {
         using clock = std::chrono::steady_clock;
         auto last = clock::now();
         const auto frameBudget = std::chrono::microseconds(16667);
-        bool minimised = false;
+        SdlAppEvents lifecycle;
         while (!platform.QuitRequested()) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
                 if (event.type == SDL_QUIT) {
                     platform.RequestQuit();
-                } else if (auto lifecycle = LifecycleEvent(event, minimised)) {
-                    platform.Events().Raise(*lifecycle);
+                } else if (auto notification = lifecycle.From(event)) {
+                    platform.Events().Raise(*notification);
                 } else if (event.type == SDL_WINDOWEVENT &&
                            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
                            event.window.windowID == window.WindowId()) {
