@@ -113,6 +113,11 @@ TEST_F(UpdateWindowTest, AnAcceptedUpdateIsDownloadedBeforeTheProjectOpens) {
     EXPECT_TRUE(Shown("Update found!\nSize: 1 MB"));
     EXPECT_TRUE(Shown("No", HeadlessApp::TextMatch::Interactable));
     EXPECT_FALSE(Shown("Searching for updates..."));
+    // The buttons take the project colour, the decline one at three quarters.
+    EXPECT_EQ(guide->H().State("Canvas/UIUpdaterWindow/Accept").Colour,
+              platform::Color::ParseHtml("#206fb7"));
+    EXPECT_EQ(guide->H().State("Canvas/UIUpdaterWindow/Decline").Colour,
+              platform::Color::ParseHtml("#206fb7")->WithAlpha(0.75f));
     guide->H().App().TapText("Update it!");
     EXPECT_TRUE(Shown("Downloading..."));
     ASSERT_TRUE(RunUntilProjectScene());
