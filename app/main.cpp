@@ -91,7 +91,7 @@ std::string WindowTitle() {
             projects->front(), guide::BrandController::DisplayLanguage(lng, projects));
         return name.empty() ? "Guide" : name;
     } catch (const std::exception& e) {
-        platform::Log::Error(std::string("The edition's name cannot be read: ") + e.what());
+        platform::Log::Error(platform::FailureText("The edition's name cannot be read: ", e));
         return "Guide";
     }
 }

@@ -105,13 +105,13 @@ platform::Sequence BrandController::LoadAllProject() {
         ShowBrand(*SelectedProject);
         StartSequence(LoadProjectHomeView(true));
     } catch (const std::exception& e) {
-        Log::Error(std::string("BrandController.LoadAllProject project count 1 load failed: ") + e.what());
+        Log::Error(platform::FailureText("BrandController.LoadAllProject project count 1 load failed: ", e));
     }
 }
 
 platform::Color BrandController::Ground(const ProjectData& project) {
     const platform::Color base = AppSettings::Instance().ProjectBackgroundColor;
-    // A light ground takes a warm wash of the project colour, as the printed material does; a dark
+    // A light ground takes a wash of the project colour, as the edition's splash picture has; a dark
     // one stays as the edition sets it.
     return TextColorOn(base) == Ink ? platform::Mix(base, HtmlColor(project.Color), 0.16f) : base;
 }

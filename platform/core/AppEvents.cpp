@@ -1,5 +1,6 @@
 #include "platform/core/AppEvents.h"
 
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 
 #include <array>
@@ -69,7 +70,8 @@ void AppEvents::Raise(AppEvent event) {
         try {
             handler(event);
         } catch (const std::exception& e) {
-            Log::Error("AppEvents: the " + std::string(AppEventName(event)) + " handler failed: " + e.what());
+            Log::Error(
+                FailureText("AppEvents: the " + std::string(AppEventName(event)) + " handler failed: ", e));
         }
     }
 }
