@@ -84,6 +84,7 @@ void VersionUpdaterSimple::StartUpdater() {
 
 void VersionUpdaterSimple::Bind(size_t index, void (VersionUpdaterSimple::*action)(),
                                 std::optional<platform::Color> colour) {
+    platform::CallbackSubscription& click = clicks_[index];
     platform::Element* part = Part(index);
     auto* button = part ? part->GetComponent<platform::Button>() : nullptr;
     if (!button) {
@@ -98,23 +99,18 @@ void VersionUpdaterSimple::Bind(size_t index, void (VersionUpdaterSimple::*actio
             label->SetColor(TextColorOn(colour->A < 1 ? platform::Mix(Paper, *colour, colour->A) : *colour));
         }
     }
-    button->RemoveAllClickHandlers();
-    auto self = WeakOf(this);
-    button->AddClickHandler([self, action] {
-        if (VersionUpdaterSimple* window = self.Get()) {
-            (window->*action)();
-        }
-    });
+    // A new binding ends the one made before.
+    click = button->AddClickHandler([this, action] { (this->*action)(); });
 }
 
-void VersionUpdaterSimple::VUSAction(const Result& Res) {
-    const std::string code = Res.empty() ? std::string() : Res[0];
+void VersionUpdaterSimple::VUSAction(const Result& res) {
+    const std::string code = res.empty() ? std::string() : res[0];
     if (code == "UPDATE_NEEDED") {
         Updater->GetUpdateList();
     } else if (code == "REQUEST_MANUAL_DOWNLOAD_START") {
         SetText(Part(QuestionChild), TranslationHandler
                                          ? TranslationHandler->Get("ov_download_size", {"{SIZE}"},
-                                                                   {Res.size() > 2 ? Res[2] : std::string()})
+                                                                   {res.size() > 2 ? res[2] : std::string()})
                                          : "ov_download_size");
         platform::Color colour = HtmlColor(SelectedProject ? SelectedProject->Color : std::string());
         Bind(DeclineChild, &VersionUpdaterSimple::StopUpdaterAndLoadTheHomeView, colour.WithAlpha(0.75f));
@@ -124,7 +120,7 @@ void VersionUpdaterSimple::VUSAction(const Result& Res) {
             Part(i)->SetActive(true);
         }
     } else if (code == "OK") {
-        int version = Res.size() > 1 ? ToInt(Res[1]) : 0;
+        int version = res.size() > 1 ? ToInt(res[1]) : 0;
         if (version > 0 && SelectedProject) {
             auto& prefs = platform::Platform::Current().Prefs();
             prefs.SetInt("VersionCode" + AppSettings::GetAppID(true) + std::to_string(SelectedProject->Id),

@@ -4,10 +4,12 @@
 #include "app/net/VersionUpdater.h"
 #include "app/settings/ProjectData.h"
 #include "app/shell/Translations.h"
+#include "platform/core/CallbackList.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/WeakRef.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,7 +42,7 @@ public:
 
     void Callback(std::function<void()> func) { callbackFunction = std::move(func); }
     void StartUpdater();
-    void VUSAction(const Result& Res);
+    void VUSAction(const Result& res);
     void StartDownloadProgress();
     void StopUpdaterAndLoadTheHomeView();
 
@@ -57,6 +59,7 @@ private:
     void Bind(size_t button, void (VersionUpdaterSimple::*action)(), std::optional<platform::Color> colour);
 
     bool ended_ = false;
+    std::map<size_t, platform::CallbackSubscription> clicks_; // by child position
 };
 
 } // namespace guide

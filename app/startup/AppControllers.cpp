@@ -8,7 +8,7 @@
 #include "app/widgets/Slider2.h"
 #include "app/widgets/SliderControllers.h"
 #include "app/widgets/WidgetControllers.h"
-#include "platform/scene/Controllers.h"
+#include "platform/scene/ComponentTypes.h"
 
 namespace guide {
 
@@ -16,13 +16,9 @@ void RegisterAppControllers() {
     RegisterWidgetControllers();
     RegisterMediaControllers();
     RegisterSliderControllers();
-    using platform::Controllers;
-    Controllers::Register<BrandController>("BrandController")
-        .Bind("Background", &BrandController::Background)
-        .Bind("Logo", &BrandController::Logo)
-        .Bind("Title", &BrandController::Title)
-        .Bind("Loading", &BrandController::Loading);
-    Controllers::Register<VersionUpdaterSimple>("VersionUpdaterSimple");
+    platform::ComponentTypes::Register<BrandController>("BrandController", platform::ListedIn::Controllers);
+    platform::ComponentTypes::Register<VersionUpdaterSimple>("VersionUpdaterSimple",
+                                                             platform::ListedIn::Controllers);
     // The widgets library cannot link the media one (media will build on widgets), so the
     // slider receives the address rule from here.
     Slider2::SetPictureAddressRule(

@@ -20,6 +20,7 @@
 #include "platform/ui/Element.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/OpacityGroup.h"
+#include "platform/ui/PropertyList.h"
 #include "platform/ui/Text.h"
 
 #include <filesystem>
@@ -29,6 +30,13 @@ namespace guide {
 
 namespace fs = std::filesystem;
 using platform::Log;
+
+void BrandController::DeclareProperties(platform::PropertyList<BrandController>& list) {
+    list.Property("Background", &BrandController::Background);
+    list.Property("Logo", &BrandController::Logo);
+    list.Property("Title", &BrandController::Title);
+    list.Property("Loading", &BrandController::Loading);
+}
 
 std::string BrandController::DisplayLanguage(const std::string& lng, const ProjectList& projects) {
     if (!lng.empty() && !Translations(lng).texts.Empty()) {

@@ -30,7 +30,9 @@ class BrandController : public platform::Component, public StepCaller {
 public:
     static constexpr const char* ProjectScene = "02_project_home";
 
-    // The screen's own elements, bound in the scene file and coloured after the edition.
+    // What scene files may set (see platform::PropertyList): the screen's own elements, coloured
+    // after the edition.
+    static void DeclareProperties(platform::PropertyList<BrandController>& list);
     platform::WeakRef<platform::Image> Background;
     platform::WeakRef<platform::Image> Logo;
     platform::WeakRef<platform::Text> Title;

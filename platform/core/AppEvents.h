@@ -1,8 +1,7 @@
 #pragma once
 
-#include <functional>
-#include <map>
-#include <memory>
+#include "platform/core/CallbackList.h"
+
 #include <optional>
 #include <string_view>
 
@@ -23,50 +22,22 @@ std::optional<AppEvent> AppEventFromName(std::string_view name);
 
 // The application's lifecycle notifications. The desktop window raises them from its window
 // events, headless runs from script steps. Components subscribe and keep the returned
-// subscription; destroying it ends the subscription, so a subscriber that goes hears nothing more.
-// Main thread only, between frames.
+// subscription as a member; it ends when destroyed. Main thread only, between frames.
 class AppEvents {
 public:
-    using Handler = std::function<void(AppEvent)>;
+    [[nodiscard]] CallbackSubscription Subscribe(std::function<void(AppEvent)> handler) {
+        return handlers_.Add(std::move(handler));
+    }
 
-    class Subscription {
-    public:
-        Subscription() = default;
-        Subscription(Subscription&&) noexcept;
-        Subscription& operator=(Subscription&&) noexcept;
-        Subscription(const Subscription&) = delete;
-        Subscription& operator=(const Subscription&) = delete;
-        ~Subscription();
-        void Reset();
-        bool Active() const;
-
-    private:
-        friend class AppEvents;
-        Subscription(std::weak_ptr<AppEvents*> events, int id) : events_(std::move(events)), id_(id) {}
-        std::weak_ptr<AppEvents*> events_;
-        int id_ = 0;
-    };
-
-    AppEvents();
-    ~AppEvents();
-    AppEvents(const AppEvents&) = delete;
-    AppEvents& operator=(const AppEvents&) = delete;
-
-    [[nodiscard]] Subscription Subscribe(Handler handler);
-
-    // Runs the handlers in the order they subscribed. A handler may subscribe or unsubscribe
-    // others while it runs; new ones hear the next event. An exception that escapes a handler is
-    // logged and the rest still run. Quit is delivered once per run; a second one is ignored.
+    // Runs the handlers in the order they subscribed (the callback list's rules for changes while
+    // it runs). An exception that escapes a handler is logged and the rest still run. Quit is
+    // delivered once per run; a second one is ignored.
     void Raise(AppEvent event);
     bool QuitRaised() const { return quitRaised_; }
-    size_t SubscriberCount() const { return handlers_.size(); }
+    size_t SubscriberCount() const { return handlers_.Size(); }
 
 private:
-    void Unsubscribe(int id) { handlers_.erase(id); }
-
-    std::shared_ptr<AppEvents*> self_;
-    std::map<int, Handler> handlers_;
-    int nextId_ = 1;
+    CallbackList<void(AppEvent)> handlers_;
     bool quitRaised_ = false;
 };
 

@@ -25,7 +25,7 @@ TEST(AppEventsTest, HandlersRunInOrderUntilTheirSubscriptionGoes) {
     AppEvents events;
     std::vector<std::string> heard;
     auto first = events.Subscribe([&](AppEvent e) { heard.push_back("1:" + std::string(AppEventName(e))); });
-    std::optional<AppEvents::Subscription> second =
+    std::optional<CallbackSubscription> second =
         events.Subscribe([&](AppEvent e) { heard.push_back("2:" + std::string(AppEventName(e))); });
     events.Raise(AppEvent::Pause);
     second.reset();
@@ -33,8 +33,8 @@ TEST(AppEventsTest, HandlersRunInOrderUntilTheirSubscriptionGoes) {
     EXPECT_EQ(heard, (std::vector<std::string>{"1:pause", "2:pause", "1:resume"}));
 
     // A moved subscription still holds; a reset one and one that outlives the service are harmless.
-    AppEvents::Subscription moved = std::move(first);
-    EXPECT_TRUE(moved.Active());
+    CallbackSubscription moved = std::move(first);
+    EXPECT_TRUE(moved);
     events.Raise(AppEvent::FocusLost);
     EXPECT_EQ(heard.back(), "1:focus_lost");
     moved.Reset();
@@ -45,14 +45,14 @@ TEST(AppEventsTest, HandlersRunInOrderUntilTheirSubscriptionGoes) {
     std::optional<AppEvents> gone{std::in_place};
     auto late = gone->Subscribe([](AppEvent) {});
     gone.reset();
-    EXPECT_FALSE(late.Active());
+    EXPECT_FALSE(late);
 }
 
 TEST(AppEventsTest, HandlersMayChangeTheListAndFailWithoutStoppingOthers) {
     AppEvents events;
     LogCapture log;
     std::vector<std::string> heard;
-    AppEvents::Subscription third, added;
+    CallbackSubscription third, added;
     auto first = events.Subscribe([&](AppEvent e) {
         heard.push_back("first");
         if (e == AppEvent::Pause) {

@@ -253,13 +253,15 @@ protected:
                               button("Soon", 250, "Soon", "") + "]}" + "]}]}");
         H().LoadScene("texts");
         for (const char* name : {"Lower", "Upper", "Closed"}) {
-            H().Get(std::string("Canvas/") + name).GetComponent<Button>()->AddClickHandler([this, name] {
-                clicks.push_back(name);
-            });
+            subscriptions.push_back(
+                H().Get(std::string("Canvas/") + name).GetComponent<Button>()->AddClickHandler([this, name] {
+                    clicks.push_back(name);
+                }));
         }
     }
 
     std::vector<std::string> clicks;
+    std::vector<CallbackSubscription> subscriptions;
 };
 
 TEST_F(ScriptTextTest, TapTextTapsTheTopmostShownInteractableMatch) {
