@@ -4,6 +4,7 @@
 #include "platform/gfx/WindowRenderer.h"
 #include "tests/support/TempDir.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -464,26 +465,34 @@ TEST(RendererTest, ScaledPicturesAreTheSameWhetherKeptOrScaledOnTheFly) {
     EXPECT_PIXEL(p, 2, 20, W, W, W, W); // left of the picture
 }
 
-// Draws the list into a window on SDL's dummy driver, or returns null when none can be made.
-MutablePicturePtr PaintInWindow(const DrawList& list, int w, int h) {
+// A window on SDL's dummy driver, which needs no display; null (with the reason) when none can be made.
+std::unique_ptr<WindowRenderer> DummyWindow(int w, int h, std::string* why = nullptr) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     WindowRenderer::Options options;
     options.Width = w;
     options.Height = h;
     options.VSync = false;
     try {
-        WindowRenderer window(options);
-        if (window.PixelWidth() != w || window.PixelHeight() != h) {
-            return nullptr;
+        return std::make_unique<WindowRenderer>(options);
+    } catch (const std::exception& e) {
+        if (why) {
+            *why = e.what();
         }
-        window.BeginFrame(Color::White());
-        window.Draw(list);
-        auto pixels = window.ReadPixels();
-        window.EndFrame();
-        return pixels;
-    } catch (const std::exception&) {
         return nullptr;
     }
+}
+
+// Draws the list into a dummy-driver window, or returns null when none can be made.
+MutablePicturePtr PaintInWindow(const DrawList& list, int w, int h) {
+    auto window = DummyWindow(w, h);
+    if (!window || window->PixelWidth() != w || window->PixelHeight() != h) {
+        return nullptr;
+    }
+    window->BeginFrame(Color::White());
+    window->Draw(list);
+    auto pixels = window->ReadPixels();
+    window->EndFrame();
+    return pixels;
 }
 
 TEST(RendererTest, WindowAndHeadlessAgreeOnTextPicturesAndBlending) {
@@ -585,17 +594,10 @@ TEST(RendererTest, ScreenshotsAreThePixelsAsPng) {
 }
 
 TEST(RendererTest, WindowAndHeadlessOutputsAgree) {
-    // The dummy video driver gives a window without a display.
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    WindowRenderer::Options options;
-    options.Width = 180;
-    options.Height = 320;
-    options.VSync = false;
-    std::unique_ptr<WindowRenderer> window;
-    try {
-        window = std::make_unique<WindowRenderer>(options);
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << "no window possible here: " << e.what();
+    std::string why;
+    auto window = DummyWindow(180, 320, &why);
+    if (!window) {
+        GTEST_SKIP() << "no window possible here: " << why;
     }
     ASSERT_EQ(window->PixelWidth(), 180);
     ASSERT_EQ(window->PixelHeight(), 320);
@@ -621,6 +623,42 @@ TEST(RendererTest, WindowAndHeadlessOutputsAgree) {
         }
     }
     EXPECT_LE(differing, 20);
+}
+
+using Size = WindowRenderer::Size;
+
+TEST(WindowAspectTest, TheSideThatChangedMoreLeadsWithinTheLimit) {
+    constexpr double Portrait = 405.0 / 720.0;
+    struct Case {
+        Size Before, After, Limit, Want;
+    };
+    for (const Case& c : {
+             Case{{405, 720}, {500, 730}, {0, 0}, {500, 889}},        // wider: the height follows
+             Case{{405, 720}, {410, 900}, {0, 0}, {506, 900}},        // taller: the width follows
+             Case{{405, 720}, {405, 720}, {0, 0}, {405, 720}},        // unchanged
+             Case{{405, 720}, {800, 720}, {1920, 1050}, {590, 1050}}, // too tall for the screen: both shrink
+             Case{{405, 720}, {0, 720}, {0, 0}, {0, 720}},            // nothing sensible to keep
+         }) {
+        EXPECT_EQ(WindowRenderer::AspectSize(c.Before, c.After, Portrait, c.Limit), c.Want)
+            << c.After.first << "x" << c.After.second;
+    }
+}
+
+TEST(WindowAspectTest, AResizedWindowTakesBackItsPortraitShape) {
+    std::string why;
+    auto window = DummyWindow(360, 640, &why);
+    if (!window) {
+        GTEST_SKIP() << "no window possible here: " << why;
+    }
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(window->WindowId());
+    ASSERT_NE(sdlWindow, nullptr);
+    // Dragged shorter: the width follows (small enough for any screen).
+    SDL_SetWindowSize(sdlWindow, 340, 400);
+    window->KeepAspect();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdlWindow, &w, &h);
+    EXPECT_EQ(w, 225);
+    EXPECT_EQ(h, 400);
 }
 
 } // namespace
