@@ -75,6 +75,11 @@ void VersionUpdaterSimple::StartUpdater() {
     for (size_t i = 0; i < GetElement().ChildCount(); ++i) {
         Part(i)->SetActive(i == StatusChild);
     }
+    if (SelectedProject) {
+        for (auto* dots : GetElement().GetComponentsInChildren<LoadingDots>(platform::IncludeInactive::Yes)) {
+            dots->SetColor(HtmlColor(SelectedProject->Color));
+        }
+    }
     if (!SelectedProject) {
         return; // nothing to check; the quit is on its way
     }

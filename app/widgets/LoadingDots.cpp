@@ -19,6 +19,12 @@ float LoadingDots::AlphaAt(double t, int i) {
 
 void LoadingDots::SetColor(platform::Color color) {
     color_ = color;
+    platform::Element& element = GetElement();
+    for (size_t i = 0; i < element.ChildCount(); ++i) {
+        if (auto* dot = element.Child(i)->GetComponent<platform::Graphic>()) {
+            dot->SetColor(color.WithAlpha(dot->GetColor().A));
+        }
+    }
 }
 
 void LoadingDots::Update() {
