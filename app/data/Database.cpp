@@ -2,7 +2,7 @@
 
 #include "app/data/CloseConnection.h"
 #include "app/settings/AppSettings.h"
-#include "app/shell/LanguageController.h"
+#include "app/shell/LanguageNames.h"
 #include "platform/core/Failure.h"
 #include "platform/core/FailureText.h"
 #include "platform/core/Hash.h"
@@ -222,7 +222,7 @@ platform::SqliteDatabase& Database::Connection(const char* operation) {
 }
 
 std::string Database::DeviceLanguage() const {
-    return LanguageController::GetTranslatedName(std::to_string(Current().Device().SystemLanguage), true);
+    return LanguageNames::GetTranslatedName(std::to_string(Current().Device().SystemLanguage), true);
 }
 
 ProjectList Database::GetProjects() {

@@ -24,6 +24,13 @@ std::string ReplaceAll(std::string text, const std::string& search, const std::s
 
 Translations::Translations(const std::string& lng) : texts(TranslationHolder::Get(lng)) {}
 
+std::string Translations::TextLanguage(const std::string& lng, const ProjectData& project) {
+    if (!lng.empty() || project.Languages.empty()) {
+        return lng;
+    }
+    return project.Languages.front();
+}
+
 std::string Translations::Get(const std::string& key) const {
     return Get(key, {""}, {""});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/settings/ProjectData.h"
 #include "app/shell/TranslationTable.h"
 
 #include <string>
@@ -11,6 +12,11 @@ namespace guide {
 class Translations {
 public:
     explicit Translations(const std::string& lng);
+
+    // The language whose texts a project's screens show for the stored code: the code itself, or
+    // the project's first language for the empty code (a device language outside the table), so
+    // that the visitor never reads raw keys before choosing. Nothing is stored.
+    static std::string TextLanguage(const std::string& lng, const ProjectData& project);
 
     TranslationTable texts;
 

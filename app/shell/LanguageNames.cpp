@@ -1,4 +1,4 @@
-#include "app/shell/LanguageController.h"
+#include "app/shell/LanguageNames.h"
 
 #include <array>
 
@@ -13,13 +13,13 @@ struct Language {
 constexpr std::array<Language, 5> languages = {{
     {"hu", "Magyar", "18"},
     {"en", "English", "10"},
-    {"de", "Deutch", "15"},
+    {"de", "Deutsch", "15"},
     {"ro", "Romanian", "29"},
     {"sk", "Slovenský", "32"},
 }};
 } // namespace
 
-std::string LanguageController::GetTranslatedName(const std::string& code, bool getCorrectCodeOnly) {
+std::string LanguageNames::GetTranslatedName(const std::string& code, bool getCorrectCodeOnly) {
     for (auto& l : languages) {
         if (code == l.Code || code == l.DeviceNumber) {
             return getCorrectCodeOnly ? l.Code : l.Name;

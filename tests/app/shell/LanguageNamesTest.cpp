@@ -1,4 +1,4 @@
-#include "app/shell/LanguageController.h"
+#include "app/shell/LanguageNames.h"
 
 #include "platform/core/DeviceInfo.h"
 
@@ -8,7 +8,8 @@
 
 using namespace guide;
 
-TEST(LanguageController, TranslatedNames) {
+// German is shown as "Deutsch" (the code stays "de").
+TEST(LanguageNames, TranslatedNames) {
     struct Case {
         std::string code;
         const char* codeOnly;
@@ -19,8 +20,8 @@ TEST(LanguageController, TranslatedNames) {
         {"hu", "hu", "Magyar"},
         {"10", "en", "English"},
         {"en", "en", "English"},
-        {"15", "de", "Deutch"},
-        {"de", "de", "Deutch"},
+        {"15", "de", "Deutsch"},
+        {"de", "de", "Deutsch"},
         {"29", "ro", "Romanian"},
         {"ro", "ro", "Romanian"},
         {"32", "sk", "Slovenský"},
@@ -34,7 +35,7 @@ TEST(LanguageController, TranslatedNames) {
         {"Magyar", "", ""},
     };
     for (auto& c : cases) {
-        EXPECT_EQ(LanguageController::GetTranslatedName(c.code, true), c.codeOnly) << '"' << c.code << '"';
-        EXPECT_EQ(LanguageController::GetTranslatedName(c.code, false), c.name) << '"' << c.code << '"';
+        EXPECT_EQ(LanguageNames::GetTranslatedName(c.code, true), c.codeOnly) << '"' << c.code << '"';
+        EXPECT_EQ(LanguageNames::GetTranslatedName(c.code, false), c.name) << '"' << c.code << '"';
     }
 }
