@@ -4,7 +4,9 @@
 #include "app/media/GalleryThumbnails.h"
 #include "app/media/URLFixer.h"
 #include "app/net/VersionUpdaterSimple.h"
+#include "app/project/ProjectControllers.h"
 #include "app/startup/BrandController.h"
+#include "app/views/ViewControllers.h"
 #include "app/widgets/Slider2.h"
 #include "app/widgets/SliderControllers.h"
 #include "app/widgets/WidgetControllers.h"
@@ -19,6 +21,8 @@ void RegisterAppControllers() {
     platform::ComponentTypes::Register<BrandController>("BrandController", platform::ListedIn::Controllers);
     platform::ComponentTypes::Register<VersionUpdaterSimple>("VersionUpdaterSimple",
                                                              platform::ListedIn::Controllers);
+    RegisterProjectControllers();
+    RegisterViewControllers();
     // The widgets library cannot link the media one (media will build on widgets), so the
     // slider receives the address rule from here.
     Slider2::SetPictureAddressRule(

@@ -1,0 +1,239 @@
+#include "app/views/ProjectBaseController.h"
+
+#include "app/net/StatPusher.h"
+#include "app/project/History.h"
+#include "app/project/LanguageController.h"
+#include "app/project/ShellPreferences.h"
+#include "app/settings/AppSettings.h"
+#include "app/views/ProjectHomeViewController.h"
+#include "app/views/ProjectOverviewController.h"
+#include "app/widgets/OpacityFader.h"
+#include "app/widgets/Slider2.h"
+#include "platform/core/Log.h"
+#include "platform/core/Platform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Element.h"
+
+namespace guide {
+
+double ProjectBaseController::Now() const {
+    return platform::Platform::Current().Loop().Time();
+}
+
+void ProjectBaseController::Awake() {
+    UIBase::Awake();
+    // The categories page starts inactive, so it cannot announce itself; the scene's one is found here.
+    CategoryViewController =
+        GetElement().GetComponentInChildren<ProjectOverviewController>(platform::IncludeInactive::Yes);
+    if (CategoryViewController != nullptr) {
+        CategoryViewController->BaseController = this;
+    }
+}
+
+void ProjectBaseController::Start() {
+    StartSequence(BasicSetupFinished([this](ContentDatabase&) { SceneStart(); }));
+}
+
+void ProjectBaseController::Update() {
+    auto* c = GetElement().GetCanvas();
+    if (Loaded && c != nullptr && c->GetInput().BackPressed()) {
+        StackActionHandler();
+    }
+}
+
+bool ProjectBaseController::ModuleAvailable(const std::string& module) const {
+    return ViewOf(module) != nullptr;
+}
+
+bool ProjectBaseController::CategoryChooserIsHome() const {
+    return Groups.size() >= 2 && Categories.size() >= 2;
+}
+
+StackView* ProjectBaseController::ViewOf(const std::string& module) const {
+    if (module == Modules::Home) {
+        return HomeViewController;
+    }
+    if (module == Modules::Category) {
+        return CategoryViewController;
+    }
+    if (module == Modules::List || module == Modules::Map) {
+        return ListViewController;
+    }
+    if (module == Modules::Details) {
+        return DetailsViewController;
+    }
+    return nullptr;
+}
+
+void ProjectBaseController::SceneStart() {
+    auto& settings = AppSettings::Instance();
+    POIViewTemplate = settings.POIViewTemplate;
+    POIMarkerTemplate = settings.POIMarkerTemplate;
+    RunUISetup();
+    StartSequence(RestoreUI());
+}
+
+void ProjectBaseController::RunUISetup() {
+    HeaderImage = HeaderBackgroundImage;
+    if (auto* logo = LogoImage.Get(); logo && SPLoader) {
+        SPLoader->Load(&logo->GetElement(), AppSettings::Path(SelectedProject->LogoImage, nullptr),
+                       logo->GetElement().Height(), true);
+    }
+    const platform::Color background = AppSettings::Instance().ProjectBackgroundColor;
+    if (HomeViewController != nullptr) {
+        HomeViewController->ApplyColors(MainColor, background);
+        HomeViewController->RegisterEvents();
+    }
+    FixBackButton();
+    StartSequence(ShowHomeView());
+    try {
+        StatPusher().Run(Sequences());
+    } catch (const std::exception&) {
+        // The upload is retried at the next opening; nothing here depends on it.
+    }
+}
+
+platform::Sequence ProjectBaseController::ShowHomeView() {
+    history->lockIt(false);
+    if (auto* header = HeaderCanvas.Get()) {
+        header->SetAlpha(0);
+    }
+    if (HomeViewController != nullptr &&
+        platform::Platform::Current().Prefs().GetInt(ShellPreferences::ShowLanguageChooser, 1) == 1) {
+        // The guide opens only once the statistics question is answered.
+        HomeViewController->SetStartEnabled(false);
+    }
+    InitializeLanguageView();
+    auto initialized = platform::WaitUntil([this] { return LanguageController && LanguageController->Initialized; });
+    co_await initialized;
+    // Named first: g++ 12 mishandles capturing lambdas written inside a co_await expression.
+    guide::LanguageController::LanguageCallback languageSettled = [this](const std::optional<std::string>& code) {
+        if (code) {
+            Lang = *code;
+            MakeTranslations();
+            StartSequence(UITranslator({}));
+        }
+        history->unlockIt();
+        if (HomeViewController != nullptr) {
+            HomeViewController->AnimatedShowOfThisView();
+        }
+    };
+    co_await LanguageController->FirstTime(languageSettled);
+}
+
+void ProjectBaseController::StatConsentAnswered() {
+    UIBase::StatConsentAnswered();
+    if (HomeViewController != nullptr) {
+        HomeViewController->SetStartEnabled(true);
+        HomeViewController->RegisterEvents();
+    }
+}
+
+platform::Sequence ProjectBaseController::RestoreUI() {
+    if (!history->isInRestoreMode()) {
+        co_return;
+    }
+    const HistoryInfo restorePoint = history->getRestorePoint();
+    SelectedCategory = restorePoint.categoryId;
+    SelectedPOI = restorePoint.id;
+    std::string restore = restorePoint.name;
+    if (restore == Modules::Category && CategoryChooserIsHome()) {
+        restore = Modules::Home;
+    }
+    co_await platform::EndOfFrame();
+    for (const char* module : {Modules::Home, Modules::Category, Modules::List, Modules::Map, Modules::Details}) {
+        StackActionsForHide(module, restore, false);
+    }
+    co_await platform::EndOfFrame();
+    StackActionsForShow(restore, restorePoint);
+}
+
+void ProjectBaseController::StackActionHandler() {
+    if (BasicStackActionHanling() || history->isLocked() || Now() <= stackLockedUntil) {
+        FixBackButton();
+        return;
+    }
+    stackLockedUntil = Now() + BackPressGuardSeconds;
+    history->lockIt(false);
+    const std::string current = history->count() > 0 ? history->get(1).name : Modules::Home;
+    const HistoryInfo prevInfo = history->getPrev();
+    std::string prev = prevInfo.name;
+    if (prev == Modules::Category && CategoryChooserIsHome()) {
+        prev = Modules::Home;
+    }
+    history->debug("Back");
+    StackActionsForHide(current, prev, true);
+    StackActionsForShow(prev, prevInfo);
+}
+
+void ProjectBaseController::StackActionsForHide(const std::string& _current, const std::string& _prev,
+                                                bool _animateIt) {
+    if (_current == Modules::Numbers || _current == Modules::SceneAction) {
+        return;
+    }
+    if (StackView* view = ViewOf(_current)) {
+        view->StackActionsHide(_current, _prev, _animateIt);
+    }
+    if (_animateIt) {
+        if (auto* c = canvas.Get()) {
+            c->MarkLayoutDirty();
+        }
+    }
+}
+
+void ProjectBaseController::StackActionsForShow(const std::string& _prev, const HistoryInfo& _prevInfo) {
+    if (_prev == Modules::Numbers || _prev == Modules::SceneAction) {
+        return;
+    }
+    StackView* view = ViewOf(_prev);
+    if (view == nullptr) {
+        // A module this scene has no view for (yet): the home view serves, so the visitor is never
+        // left on an empty, locked screen.
+        platform::Log::Warning("ProjectBaseController: no view shows " + _prev + "; showing the home view");
+        view = HomeViewController;
+    }
+    if (view != nullptr) {
+        view->StackActionsShow(_prev, _prevInfo);
+    } else {
+        history->unlockIt();
+        history->unsetRestoreMode();
+        FixBackButton();
+    }
+}
+
+void ProjectBaseController::FixBackButton() {
+    platform::Button* button = BackButton.Get();
+    if (button == nullptr) {
+        return;
+    }
+    platform::Element& element = button->GetElement();
+    auto& group = OpacityFader::GroupOf(element);
+    if (history->count() == 0) {
+        OpacityFader::FadeTo(element, BackButtonDimmed, BackButtonFadeSeconds);
+        group.SetInteractable(false);
+        group.SetBlocksRaycasts(false);
+        return;
+    }
+    if (Trans) {
+        if (auto* label = element.GetComponentInChildren<platform::Text>(platform::IncludeInactive::Yes)) {
+            label->SetText(Trans->Get("navigation_" + history->getPrev().name));
+        }
+    }
+    OpacityFader::FadeTo(element, 1, BackButtonFadeSeconds);
+    group.SetInteractable(true);
+    group.SetBlocksRaycasts(true);
+}
+
+platform::Sequence ProjectBaseController::OnTranslate() {
+    if (HomeViewController != nullptr && Trans) {
+        HomeViewController->OnTranslate(*Trans);
+    }
+    co_return;
+}
+
+void ProjectBaseController::DeclareProperties(platform::PropertyList<ProjectBaseController>& list) {
+    list.Property("AutoColorizeV2Sliders", &UIBase::AutoColorizeV2Sliders);
+    list.Property("LogoImage", &ProjectBaseController::LogoImage);
+}
+
+} // namespace guide

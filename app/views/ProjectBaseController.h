@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/project/StackView.h"
+#include "app/project/UIBase.h"
+#include "platform/core/Sequence.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PropertyList.h"
+#include "platform/ui/WeakRef.h"
+
+#include <map>
+#include <string>
+
+namespace guide {
+
+class ProjectHomeViewController;
+class ProjectOverviewController;
+
+// The project scene's controller: finishes the scene set-up on top of the shell, turns the back
+// key and the header back button into a step back along the navigation stack, labels the back
+// button, and rebuilds the view the visitor was on after a scene load (restore mode).
+class ProjectBaseController : public UIBase {
+public:
+    static void DeclareProperties(platform::PropertyList<ProjectBaseController>& list);
+    void StackActionHandler() override;
+    void FixBackButton();
+    void StackActionsForHide(const std::string& _current, const std::string& _prev, bool _animateIt);
+    void StackActionsForShow(const std::string& _prev, const HistoryInfo& _prevInfo);
+    void RunUISetup();
+    platform::Sequence RestoreUI();
+    platform::Sequence ShowHomeView();
+
+    platform::Sequence OnTranslate() override;
+    bool ModuleAvailable(const std::string& module) const override;
+    void StatConsentAnswered() override;
+
+    // True when the category chooser belongs to the home view (two or more groups and categories).
+    bool CategoryChooserIsHome() const;
+
+    static constexpr double BackPressGuardSeconds = 0.3;
+    static constexpr double BackButtonFadeSeconds = 0.2;
+    static constexpr float BackButtonDimmed = 0.2f;
+
+    platform::WeakRef<platform::Image> LogoImage;
+    platform::WeakRef<platform::Image> HeaderImage;
+    ProjectHomeViewController* HomeViewController = nullptr;
+    ProjectOverviewController* CategoryViewController = nullptr;
+    StackView* ListViewController = nullptr;
+    StackView* DetailsViewController = nullptr;
+    std::string POIViewTemplate;
+    std::string POIMarkerTemplate;
+    double stackLockedUntil = 0;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    void SceneStart();
+    StackView* ViewOf(const std::string& module) const;
+    double Now() const;
+};
+
+} // namespace guide

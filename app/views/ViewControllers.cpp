@@ -1,0 +1,19 @@
+#include "app/views/ViewControllers.h"
+
+#include "app/views/ProjectBaseController.h"
+#include "app/views/ProjectHomeViewController.h"
+#include "app/views/ProjectOverviewController.h"
+#include "platform/scene/ComponentTypes.h"
+
+namespace guide {
+
+void RegisterViewControllers() {
+    platform::ComponentTypes::Register<ProjectBaseController>("ProjectBaseController",
+                                                              platform::ListedIn::Controllers);
+    platform::ComponentTypes::Register<ProjectHomeViewController>("ProjectHomeViewController",
+                                                                  platform::ListedIn::Controllers);
+    platform::ComponentTypes::Register<ProjectOverviewController>("ProjectOverviewController",
+                                                                  platform::ListedIn::Controllers);
+}
+
+} // namespace guide
