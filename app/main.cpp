@@ -3,9 +3,10 @@
 #include "app/data/InstalledVersion.h"
 #include "app/settings/AppSettings.h"
 #include "app/settings/SiteSettings.h"
-#include "app/shell/LanguageController.h"
+#include "app/shell/LanguageNames.h"
 #include "app/startup/AppControllers.h"
 #include "app/startup/BrandController.h"
+#include "app/startup/HeadlessPreview.h"
 #include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
@@ -18,6 +19,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -51,8 +53,19 @@ int RunHeadlessScene(const Options& options) {
             return 1;
         }
         platform::HeadlessApp app(headless);
-        app.LoadScene(scene);
         auto& events = platform::Platform::Current().Events();
+        const auto folder = platform::Platform::Current().GetPaths().CacheDir / "screenshots";
+        if (options.Scene.empty() && options.Script.empty() && scene == "01_brand") {
+            auto shots = guide::RunHeadlessPreview(app, scene, folder);
+            events.Raise(platform::AppEvent::Quit);
+            for (const auto& shot : shots) {
+                std::cout << "headless: scene \"" << scene << "\", " << shot.stem().string() << " drawn to "
+                          << shot.string() << "\n";
+            }
+            const bool home = !shots.empty() && shots.back().stem().string().ends_with("_home");
+            return home ? 0 : 1;
+        }
+        app.LoadScene(scene);
         if (!options.Script.empty()) {
             app.RunScript(options.Script);
             events.Raise(platform::AppEvent::Quit);
@@ -62,7 +75,7 @@ int RunHeadlessScene(const Options& options) {
             return 0;
         }
         app.RunSeconds(1.0);
-        auto shot = platform::Platform::Current().GetPaths().CacheDir / "screenshots" / (scene + ".png");
+        auto shot = folder / (scene + ".png");
         app.Screenshot(shot);
         events.Raise(platform::AppEvent::Quit);
         std::cout << "headless: scene \"" << scene << "\" drawn to " << shot.string() << "\n";
@@ -84,7 +97,7 @@ std::string WindowTitle() {
         auto& platform = platform::Platform::Current();
         std::string lng = platform.Prefs().GetString("SelectedLanguage", "");
         if (lng.empty()) {
-            lng = guide::LanguageController::GetTranslatedName(
+            lng = guide::LanguageNames::GetTranslatedName(
                 std::to_string(platform.Device().SystemLanguage), true);
         }
         std::string name = guide::Database::GetProjectName(
@@ -184,7 +197,13 @@ int main(int argc, char** argv) {
         platform::SimOptions simOptions;
         simOptions.AppId = options.AppId;
         simOptions.AppVersion = GUIDE_APP_VERSION;
-        simOptions.DataDir = paths.DataDir;
+        // A preview (no scene, no script) shows a first use in a data folder of its own, so that it
+        // neither needs nor changes a visitor's choices; --data-dir previews that folder instead.
+        const bool preview = options.Scene.empty() && options.Script.empty() && !options.Report;
+        const bool ownData = !options.DataDir.empty() || std::getenv("GUIDE_DATA_DIR") != nullptr;
+        if (!preview || ownData) {
+            simOptions.DataDir = paths.DataDir;
+        }
         simOptions.CacheDir = paths.CacheDir;
         simOptions.AssetsDir = paths.AssetsDir;
         simOptions.SystemLanguage =
