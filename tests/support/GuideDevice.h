@@ -12,6 +12,7 @@
 #include "platform/core/Failure.h"
 #include "platform/core/Platform.h"
 #include "platform/net/SimReachability.h"
+#include "platform/scene/TemplateLibrary.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Text.h"
 
@@ -28,9 +29,8 @@
 namespace testing_support {
 
 // A phone with the guide installed: a data folder that outlives the runs, so a second run of the
-// same device is a restart. Each run boots the edition on the simulated platform, installs the
-// packaged content and marks the project to open as the brand screen does, then opens the
-// project scene. With GUIDE_SCREENSHOT_DIR set, Shot writes PNGs there for a look at phone size.
+// same device is a restart. Each run boots the edition on the simulated platform and starts it
+// from the brand screen, which installs the packaged content and opens the project scene. With GUIDE_SCREENSHOT_DIR set, Shot writes PNGs there for a look at phone size.
 class GuideDevice {
 public:
     struct Run {
@@ -39,6 +39,9 @@ public:
         std::pair<int, int> Pixels{360, 640};
         // Runs on the preferences before the scene opens (a returning visitor's choices).
         std::function<void(platform::Preferences&)> Prepare;
+        // Start from the brand screen, as the program does; false opens the project scene with
+        // the preferences as Prepare leaves them (a "Project" the brand screen would not write).
+        bool FromBrand = true;
     };
 
     // A visitor who chose English and allowed statistics on an earlier run.
@@ -106,19 +109,31 @@ inline void GuideDevice::Start(const Run& run) {
     harness_ = std::make_unique<platform::SceneHarness>(std::move(options));
     network_ = std::make_unique<platform::Network>(harness_->GetPlatform(),
                                                    std::make_unique<platform::SimReachability>());
-    {
-        // What the brand screen does before it switches to the project scene.
-        guide::Database db("chronalis.db");
-        db.GetProjects();
-        auto& prefs = Prefs();
-        prefs.SetInt("Project", 1);
-        prefs.SetInt("AlreadyViewed", 1);
-        prefs.SetInt("StatsSendedInThisRun", 0);
+    auto& prefs = Prefs();
+    if (run.FromBrand && platform::TemplateLibrary::Current().SceneExists("01_brand")) {
         if (run.Prepare) {
             run.Prepare(prefs);
         }
         prefs.Save();
+        harness_->LoadScene("01_brand");
+        RunUntil([this] { return harness_->Scenes().ActiveScene() == "02_project_home"; }, 1200);
+        if (harness_->Scenes().ActiveScene() != "02_project_home") {
+            throw platform::Failure("the brand screen did not open the project scene");
+        }
+        return;
     }
+    {
+        // What the brand screen does before it switches to the project scene.
+        guide::Database db("chronalis.db");
+        db.GetProjects();
+    }
+    prefs.SetInt("Project", 1);
+    prefs.SetInt("AlreadyViewed", 1);
+    prefs.SetInt("StatsSendedInThisRun", 0);
+    if (run.Prepare) {
+        run.Prepare(prefs);
+    }
+    prefs.Save();
     harness_->LoadScene("02_project_home");
 }
 

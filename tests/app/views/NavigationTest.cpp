@@ -137,10 +137,12 @@ TEST_F(Navigation, ReloadFromAGameRestoresTheViewBelowIt) {
 // Set-up failures are logged in the shell's failure format and end the run; nothing crashes.
 TEST(NavigationSetup, AProjectIdWithoutAProjectIsLoggedAndQuits) {
     GuideDevice device;
-    device.Start({.Prepare = [](platform::Preferences& prefs) {
-        GuideDevice::Returning(prefs);
-        prefs.SetInt("Project", 7);
-    }});
+    device.Start({.Prepare =
+                      [](platform::Preferences& prefs) {
+                          GuideDevice::Returning(prefs);
+                          prefs.SetInt("Project", 7);
+                      },
+                  .FromBrand = false});
     device.Wait(1);
     auto& log = device.H().Log();
     EXPECT_TRUE(log.Contains(platform::LogLevel::Error,
@@ -157,12 +159,14 @@ TEST(NavigationSetup, AProjectIdWithoutAProjectIsLoggedAndQuits) {
 // An empty content database keeps the interface where it is, with the numbered notice.
 TEST(NavigationSetup, AnEmptyContentDatabaseShowsTheNumberedToast) {
     GuideDevice device;
-    device.Start({.Prepare = [](platform::Preferences& prefs) {
-        GuideDevice::Returning(prefs);
-        const auto file = platform::Platform::Current().GetPaths().DataDir / "1" / "database.db";
-        std::filesystem::remove(file);
-        std::ofstream{file};
-    }});
+    device.Start({.Prepare =
+                      [](platform::Preferences& prefs) {
+                          GuideDevice::Returning(prefs);
+                          const auto file = platform::Platform::Current().GetPaths().DataDir / "1" / "database.db";
+                          std::filesystem::remove(file);
+                          std::ofstream{file};
+                      },
+                  .FromBrand = false});
     device.Wait(1);
     EXPECT_TRUE(device.H().Log().Contains(platform::LogLevel::Error,
                                            "UIBase.BasicSetupFinished's content database is empty!"));
