@@ -17,9 +17,9 @@
 #include "platform/net/SimReachability.h"
 #include "platform/scene/HeadlessApp.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/ui/Element.h"
 #include "platform/scene/TemplateLibrary.h"
 #include "platform/sim/SimPlatform.h"
+#include "platform/ui/Element.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,12 +30,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
-#include <thread>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -87,7 +87,8 @@ fs::path Archive() {
 // A returning visitor's answers, as the preferences file holds them.
 void WriteAnswers(const fs::path& dataDir) {
     fs::create_directories(dataDir);
-    nlohmann::json prefs = {{"ShowLanguageChooser", 0}, {"SelectedLanguage", "en"}, {"StatCollectEnabled", 0}};
+    nlohmann::json prefs = {
+        {"ShowLanguageChooser", 0}, {"SelectedLanguage", "en"}, {"StatCollectEnabled", 0}};
     std::ofstream(dataDir / "preferences.json") << prefs.dump();
 }
 
@@ -101,9 +102,12 @@ const fs::path& WaitForHomeScript() {
 }
 
 std::vector<std::string> GuideRun(const fs::path& dataDir) {
-    return {Guide(), "--app-id", AppId, "--headless", "--data-dir", dataDir.string(), "--cache-dir",
-            (Work() / "cache").string(), "--assets-dir", GUIDE_BUILD_ASSETS_DIR, "--script",
-            WaitForHomeScript().string()};
+    return {Guide(),        "--app-id",
+            AppId,          "--headless",
+            "--data-dir",   dataDir.string(),
+            "--cache-dir",  (Work() / "cache").string(),
+            "--assets-dir", GUIDE_BUILD_ASSETS_DIR,
+            "--script",     WaitForHomeScript().string()};
 }
 
 void WarmStart(benchmark::State& state) {
@@ -224,11 +228,11 @@ void Cycle(benchmark::State& state, bool empty) {
         }
         scene.App->RunFrames(CycleFrames);
     }
-    state.counters["frame_us"] =
-        benchmark::Counter(CycleFrames / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["budget_%"] = benchmark::Counter(CycleFrames * FrameBudgetSeconds / 100.0,
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["frame_us"] = benchmark::Counter(
+        CycleFrames / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["budget_%"] =
+        benchmark::Counter(CycleFrames * FrameBudgetSeconds / 100.0,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void HomeCarouselFrame(benchmark::State& state) {

@@ -112,7 +112,8 @@ void History::unlockIt() {
 
 void History::setRestoreMode() {
     restorePoint = history.empty() ? HistoryInfo::HomeFallback() : history.back();
-    const bool fromOtherScene = restorePoint.name == Modules::SceneAction && restorePoint.scene != ActiveScene();
+    const bool fromOtherScene =
+        restorePoint.name == Modules::SceneAction && restorePoint.scene != ActiveScene();
     if (!fromOtherScene && !restorePoint.forceRestore) {
         return;
     }

@@ -23,8 +23,8 @@ inline constexpr const char* ProjectHomeScene = "02_project_home";
 struct HistoryInfo {
     std::string name;
     std::string scene;
-    int id = 0;         // the POI id for "DETAILS", else 0
-    int index = 0;      // the POI's position in its list for "DETAILS", else 0
+    int id = 0;    // the POI id for "DETAILS", else 0
+    int index = 0; // the POI's position in its list for "DETAILS", else 0
     int categoryId = 0;
     bool forceRestore = false;
 

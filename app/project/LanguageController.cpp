@@ -54,7 +54,8 @@ void LanguageController::InitializeModule(Database* db, SpriteLoader* loader, An
     Anim = anim;
     BaseController = Host;
     if (BaseController == nullptr) {
-        platform::Log::Error("LanguageController.InitializeModule: the project shell of the scene is missing");
+        platform::Log::Error(
+            "LanguageController.InitializeModule: the project shell of the scene is missing");
     }
     try {
         AvailableLanguages.clear();
@@ -62,7 +63,8 @@ void LanguageController::InitializeModule(Database* db, SpriteLoader* loader, An
             AvailableLanguages.emplace_back(code, LanguageNames::GetTranslatedName(code, false));
         }
     } catch (const std::exception& e) {
-        platform::Log::Error(platform::FailureText("LanguageController.InitializeModule: the language list failed: ", e));
+        platform::Log::Error(
+            platform::FailureText("LanguageController.InitializeModule: the language list failed: ", e));
     }
     ViewWaitTime = 0.2f * static_cast<float>(AvailableLanguages.size()) + 0.2f;
     try {
@@ -101,13 +103,15 @@ void LanguageController::TheView() {
             platform::Element* button = platform::Templates::Instantiate("UILanguageButton", *container);
             const float height = button->Height();
             button->SetLocalPosition({0, top - height / 2 - static_cast<float>(i) * (height + ButtonGap)});
-            if (auto* label = button->GetComponentInChildren<platform::Text>(platform::IncludeInactive::Yes)) {
+            if (auto* label =
+                    button->GetComponentInChildren<platform::Text>(platform::IncludeInactive::Yes)) {
                 label->SetText(AvailableLanguages[i].second);
             }
             button->AddComponent<SimpleString>()->Value = AvailableLanguages[i].first;
             if (auto* b = button->GetComponent<platform::Button>()) {
                 auto weakButton = button->Weak();
-                buttonClicks_.push_back(b->AddClickHandler([this, weakButton] { LanguageSelected(weakButton.Get()); }));
+                buttonClicks_.push_back(
+                    b->AddClickHandler([this, weakButton] { LanguageSelected(weakButton.Get()); }));
             }
             Buttons.push_back(button->Weak());
         }
@@ -191,7 +195,7 @@ void LanguageController::CollectElements() {
             Elements.push_back(header->Weak());
         }
         const std::string home = AppSettings::Instance().ProjectHomeDirectory;
-        const std::string skipped[] = {"UIProjectBackground", "UIToast", "UIHeader", "UIMenu",
+        const std::string skipped[] = {"UIProjectBackground", "UIToast",  "UIHeader", "UIMenu",
                                        "UILanguage",          "StatsMan", home};
         for (platform::Element* child : canvas->Children()) {
             if (!child->ActiveSelf()) {
@@ -289,7 +293,8 @@ void LanguageController::LanguageSelected(platform::Element* button) {
 
 platform::Sequence LanguageController::DisposeView(std::optional<std::string> lngCode, double delaySeconds) {
     auto& prefs = Prefs();
-    const bool showStatDialog = prefs.GetInt(ShellPreferences::ShowLanguageChooser, 1) == 1 && Host != nullptr;
+    const bool showStatDialog =
+        prefs.GetInt(ShellPreferences::ShowLanguageChooser, 1) == 1 && Host != nullptr;
     prefs.SetInt(ShellPreferences::ShowLanguageChooser, 0);
     prefs.Save();
     if (delaySeconds > 0) {
@@ -386,7 +391,8 @@ void LanguageController::ShowStatPermissionDialog(const std::optional<std::strin
         if (auto* image = accept->GetElement().GetComponent<platform::Image>()) {
             image->SetColor(Host->MainColor);
         }
-        if (auto* label = accept->GetElement().GetComponentInChildren<platform::Text>(platform::IncludeInactive::Yes)) {
+        if (auto* label =
+                accept->GetElement().GetComponentInChildren<platform::Text>(platform::IncludeInactive::Yes)) {
             label->SetColor(TextColorOn(Host->MainColor));
         }
     }

@@ -34,7 +34,9 @@ class LanguageController {
 public:
     using LanguageCallback = std::function<void(const std::optional<std::string>& code)>;
 
-    std::vector<std::pair<std::string, std::string>> GetAvailableLanguages() const { return AvailableLanguages; }
+    std::vector<std::pair<std::string, std::string>> GetAvailableLanguages() const {
+        return AvailableLanguages;
+    }
     int GetLanguageCount() const { return static_cast<int>(AvailableLanguages.size()); }
 
     void SetHost(UIBase* host) { Host = host; }

@@ -64,10 +64,12 @@ void TintLabels(platform::Element* surface, platform::Color color) {
     if (surface == nullptr) {
         return;
     }
-    for (platform::Text* text : surface->GetComponentsInChildren<platform::Text>(platform::IncludeInactive::Yes)) {
+    for (platform::Text* text :
+         surface->GetComponentsInChildren<platform::Text>(platform::IncludeInactive::Yes)) {
         text->SetColor(color);
     }
-    for (platform::Image* icon : surface->GetComponentsInChildren<platform::Image>(platform::IncludeInactive::Yes)) {
+    for (platform::Image* icon :
+         surface->GetComponentsInChildren<platform::Image>(platform::IncludeInactive::Yes)) {
         if (icon->GetElement().Tag() == "Icon") {
             icon->SetColor(color);
         }
@@ -118,7 +120,8 @@ void UIBase::StatConsentAnswered() {
 void UIBase::Awake() {
     history = History::Instance();
     if (history == nullptr) {
-        Log("UIBASE AWAKE HISTORY OBJECT ERROR, QUITTING: the process has no navigation history", nullptr, true);
+        Log("UIBASE AWAKE HISTORY OBJECT ERROR, QUITTING: the process has no navigation history", nullptr,
+            true);
         platform::Platform::Current().RequestQuit();
         return;
     }
@@ -152,7 +155,8 @@ platform::Sequence UIBase::LoadBasicUIResources() {
         platform::Element& root = Required(canvas.Get(), "the element tagged \"Canvas\"");
         platform::Element* background = platform::Templates::Instantiate("UIProjectBackground", root);
         background->SetAsFirstSibling();
-        RequiredComponent<platform::Image>(*background, "UIProjectBackground").SetColor(settings.ProjectBackgroundColor);
+        RequiredComponent<platform::Image>(*background, "UIProjectBackground")
+            .SetColor(settings.ProjectBackgroundColor);
         ProjectBackground = background->Weak();
         if (settings.FavoritesEnabled) {
             FavoritesView = platform::Templates::Instantiate("UIFavorites", root)->Weak();
@@ -175,22 +179,26 @@ platform::Sequence UIBase::LoadBasicUIResources() {
         toastElement = platform::Templates::Instantiate("UIToast", root);
 
         platform::Element& bar = Required(header->Child(0), "UIHeader child 0 (the bar)");
-        HeaderBackgroundImage = platform::Component::WeakOf(&RequiredComponent<platform::Image>(bar, "the header bar"));
-        BackButton = platform::Component::WeakOf(
-            &RequiredComponent<platform::Button>(Required(bar.Child(0), "the back button"), "the back button"));
-        MenuButton = platform::Component::WeakOf(
-            &RequiredComponent<platform::Button>(Required(bar.Child(1), "the menu button"), "the menu button"));
-        auto& numbersButton =
-            RequiredComponent<platform::Button>(Required(bar.Child(2), "the number button"), "the number button");
+        HeaderBackgroundImage =
+            platform::Component::WeakOf(&RequiredComponent<platform::Image>(bar, "the header bar"));
+        BackButton = platform::Component::WeakOf(&RequiredComponent<platform::Button>(
+            Required(bar.Child(0), "the back button"), "the back button"));
+        MenuButton = platform::Component::WeakOf(&RequiredComponent<platform::Button>(
+            Required(bar.Child(1), "the menu button"), "the menu button"));
+        auto& numbersButton = RequiredComponent<platform::Button>(Required(bar.Child(2), "the number button"),
+                                                                  "the number button");
         NumbersButton = platform::Component::WeakOf(&numbersButton);
         numbersButton.GetElement().SetActive(settings.NumbersButtonEnabled && ModuleAvailable("NUMBERS"));
-        auto& qrButton = RequiredComponent<platform::Button>(Required(bar.Child(3), "the QR button"), "the QR button");
+        auto& qrButton =
+            RequiredComponent<platform::Button>(Required(bar.Child(3), "the QR button"), "the QR button");
         QRButton = platform::Component::WeakOf(&qrButton);
         qrButton.GetElement().SetActive(settings.QRButtonEnabled && ModuleAvailable("QR"));
-        QRReaderCameraImage = platform::Component::WeakOf(
-            Required(Part(QRView.Get(), {1}), "UIQR child 1 (the camera picture)").GetComponent<platform::RawImage>());
+        QRReaderCameraImage =
+            platform::Component::WeakOf(Required(Part(QRView.Get(), {1}), "UIQR child 1 (the camera picture)")
+                                            .GetComponent<platform::RawImage>());
         QRInfoText = platform::Component::WeakOf(&RequiredComponent<platform::Text>(
-            Required(Part(QRView.Get(), {2, 0}), "UIQR child 2 → child 0 (the info line)"), "the QR info line"));
+            Required(Part(QRView.Get(), {2, 0}), "UIQR child 2 → child 0 (the info line)"),
+            "the QR info line"));
         MenuPanel = Required(Part(MenuView.Get(), {1}), "UIMenu child 1 (the panel)").Weak();
 
         Toast = GetElement().GetComponent<Toaster>();
@@ -279,7 +287,8 @@ platform::Sequence UIBase::UITheming() {
         if (auto* image = toastElement->GetComponent<platform::Image>()) {
             image->SetColor(MainColor);
         }
-        if (auto* label = toastElement->GetComponentInChildren<platform::Text>(platform::IncludeInactive::Yes)) {
+        if (auto* label =
+                toastElement->GetComponentInChildren<platform::Text>(platform::IncludeInactive::Yes)) {
             label->SetColor(onMain);
         }
     }
@@ -407,7 +416,8 @@ void UIBase::BindCustomAction(const std::string& key) {
                 shell->SaveProjectInformations();
                 shell->StartSceneAction(key, false);
             } catch (const std::exception& e) {
-                platform::Log::Error(platform::FailureText("UIBase custom action in menu click handler fail: ", e));
+                platform::Log::Error(
+                    platform::FailureText("UIBase custom action in menu click handler fail: ", e));
             }
         });
         if (auto* text = entry->GetComponentInChildren<platform::Text>(platform::IncludeInactive::Yes)) {
@@ -766,7 +776,8 @@ void UIBase::HandleSetupFail(const std::exception& e) {
     }
     if (projects < 2) {
         Log(platform::FailureText("RECEIVED ERROR: ", e), &e, true);
-        Log("INNER ERROR: ProjectHome module crashed: only one project is available and it is invalid... exiting...",
+        Log("INNER ERROR: ProjectHome module crashed: only one project is available and it is invalid... "
+            "exiting...",
             nullptr, true);
         ClearProjectInformations();
         platform::Platform::Current().RequestQuit();

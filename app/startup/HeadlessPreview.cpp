@@ -39,7 +39,8 @@ bool RunUntil(platform::HeadlessApp& app, double limitSeconds, const std::functi
 }
 
 bool FullyShown(const platform::Element* element) {
-    return element != nullptr && element->ActiveInHierarchy() && platform::OpacityGroup::EffectiveAlpha(*element) > 0.99f;
+    return element != nullptr && element->ActiveInHierarchy() &&
+           platform::OpacityGroup::EffectiveAlpha(*element) > 0.99f;
 }
 
 UIBase* Shell(platform::HeadlessApp& app) {
@@ -50,7 +51,9 @@ UIBase* Shell(platform::HeadlessApp& app) {
 // Lets the pictures in flight arrive and the animations end.
 void Settle(platform::HeadlessApp& app, double seconds) {
     UIBase* shell = Shell(app);
-    RunUntil(app, seconds, [shell] { return shell == nullptr || !shell->SPLoader || shell->SPLoader->Handled() >= shell->SPLoader->Count(); });
+    RunUntil(app, seconds, [shell] {
+        return shell == nullptr || !shell->SPLoader || shell->SPLoader->Handled() >= shell->SPLoader->Count();
+    });
     app.RunSeconds(seconds);
 }
 
@@ -76,7 +79,8 @@ platform::Button* LanguageButton(LanguageController& languages) {
 
 } // namespace
 
-std::vector<std::filesystem::path> RunHeadlessPreview(platform::HeadlessApp& app, const std::string& startScene,
+std::vector<std::filesystem::path> RunHeadlessPreview(platform::HeadlessApp& app,
+                                                      const std::string& startScene,
                                                       const std::filesystem::path& outDir) {
     std::vector<std::filesystem::path> shots;
     auto shoot = [&](const std::string& name) {
@@ -90,7 +94,8 @@ std::vector<std::filesystem::path> RunHeadlessPreview(platform::HeadlessApp& app
         return app.Scenes().ActiveScene() == ProjectHomeScene && shell && shell->Loaded;
     });
     if (!reached) {
-        platform::Log::Error("Headless preview: the guide did not open its project scene from \"" + startScene + "\"");
+        platform::Log::Error("Headless preview: the guide did not open its project scene from \"" +
+                             startScene + "\"");
         shoot("start");
         return shots;
     }
@@ -101,7 +106,8 @@ std::vector<std::filesystem::path> RunHeadlessPreview(platform::HeadlessApp& app
     };
     // The home view, with neither the chooser nor the question over it.
     auto homeShown = [&] {
-        platform::Element* chooser = shell.LanguageController ? shell.LanguageController->UILanguage.Get() : nullptr;
+        platform::Element* chooser =
+            shell.LanguageController ? shell.LanguageController->UILanguage.Get() : nullptr;
         return FullyShown(app.Find("Canvas/HomeView")) && !(chooser && chooser->ActiveInHierarchy()) &&
                !app.Find("Canvas/UIDialog");
     };

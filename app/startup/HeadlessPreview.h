@@ -14,7 +14,8 @@ namespace guide {
 // project's home view, with the language chooser and the statistics question on a first use (the
 // preview picks English, or the project's first language, and declines the statistics).
 // Returns the files written, in order; failures are logged and end the preview early.
-std::vector<std::filesystem::path> RunHeadlessPreview(platform::HeadlessApp& app, const std::string& startScene,
+std::vector<std::filesystem::path> RunHeadlessPreview(platform::HeadlessApp& app,
+                                                      const std::string& startScene,
                                                       const std::filesystem::path& outDir);
 
 } // namespace guide

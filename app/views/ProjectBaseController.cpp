@@ -104,20 +104,22 @@ platform::Sequence ProjectBaseController::ShowHomeView() {
         HomeViewController->SetStartEnabled(false);
     }
     InitializeLanguageView();
-    auto initialized = platform::WaitUntil([this] { return LanguageController && LanguageController->Initialized; });
+    auto initialized =
+        platform::WaitUntil([this] { return LanguageController && LanguageController->Initialized; });
     co_await initialized;
     // Named first: g++ 12 mishandles capturing lambdas written inside a co_await expression.
-    guide::LanguageController::LanguageCallback languageSettled = [this](const std::optional<std::string>& code) {
-        if (code) {
-            Lang = *code;
-            MakeTranslations();
-            StartSequence(UITranslator({}));
-        }
-        history->unlockIt();
-        if (HomeViewController != nullptr) {
-            HomeViewController->AnimatedShowOfThisView();
-        }
-    };
+    guide::LanguageController::LanguageCallback languageSettled =
+        [this](const std::optional<std::string>& code) {
+            if (code) {
+                Lang = *code;
+                MakeTranslations();
+                StartSequence(UITranslator({}));
+            }
+            history->unlockIt();
+            if (HomeViewController != nullptr) {
+                HomeViewController->AnimatedShowOfThisView();
+            }
+        };
     co_await LanguageController->FirstTime(languageSettled);
 }
 
@@ -141,7 +143,8 @@ platform::Sequence ProjectBaseController::RestoreUI() {
         restore = Modules::Home;
     }
     co_await platform::EndOfFrame();
-    for (const char* module : {Modules::Home, Modules::Category, Modules::List, Modules::Map, Modules::Details}) {
+    for (const char* module :
+         {Modules::Home, Modules::Category, Modules::List, Modules::Map, Modules::Details}) {
         StackActionsForHide(module, restore, false);
     }
     co_await platform::EndOfFrame();

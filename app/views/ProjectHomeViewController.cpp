@@ -24,7 +24,8 @@ void ProjectHomeViewController::ApplyColors(platform::Color main, platform::Colo
         if (auto* image = button->GetElement().GetComponent<platform::Image>()) {
             image->SetColor(main);
         }
-        if (auto* label = button->GetElement().GetComponentInChildren<platform::Text>(platform::IncludeInactive::Yes)) {
+        if (auto* label =
+                button->GetElement().GetComponentInChildren<platform::Text>(platform::IncludeInactive::Yes)) {
             label->SetColor(TextColorOn(main));
         }
     }
@@ -78,7 +79,8 @@ platform::Element* ProjectHomeViewController::Logo() const {
 
 void ProjectHomeViewController::OnTranslate(const Translations& Trans) {
     if (auto* button = HomeViewStartButton.Get()) {
-        if (auto* label = button->GetElement().GetComponentInChildren<platform::Text>(platform::IncludeInactive::Yes)) {
+        if (auto* label =
+                button->GetElement().GetComponentInChildren<platform::Text>(platform::IncludeInactive::Yes)) {
             label->SetText(Trans.Get("welcome_start_button"));
         }
     }
@@ -180,7 +182,8 @@ void ProjectHomeViewController::StartAction() {
         return;
     }
     if (BaseController->Groups.empty()) {
-        platform::Log::Error("ProjectHomeController's first view start button click fail: there is no groups");
+        platform::Log::Error(
+            "ProjectHomeController's first view start button click fail: there is no groups");
         BaseController->ShowToast("1100: " + BaseController->Trans->Get("err_restart_app"), true);
         return;
     }
@@ -192,7 +195,8 @@ void ProjectHomeViewController::StartAction() {
         CategoryViewController->GetElement().SetActive(true);
         CategoryViewController->ResetView();
     }
-    platform::Element* overlay = HomeViewStartButton.Get() ? HomeViewStartButton->GetElement().Child(0) : nullptr;
+    platform::Element* overlay =
+        HomeViewStartButton.Get() ? HomeViewStartButton->GetElement().Child(0) : nullptr;
     auto self = platform::Component::WeakOf(this);
     auto fadeHome = [self] {
         auto* home = self.Get();
@@ -233,7 +237,8 @@ void ProjectHomeViewController::AfterHomeFaded() {
     CategoryViewController->AnimatedShowOfThisView();
 }
 
-void ProjectHomeViewController::StackActionsHide(const std::string&, const std::string& _prev, bool _animateIt) {
+void ProjectHomeViewController::StackActionsHide(const std::string&, const std::string& _prev,
+                                                 bool _animateIt) {
     platform::Element* view = HomeView.Get();
     if (view == nullptr || BaseController == nullptr) {
         return;

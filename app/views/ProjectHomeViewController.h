@@ -4,8 +4,8 @@
 #include "platform/core/CallbackList.h"
 #include "platform/core/Color.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/PropertyList.h"
 #include "platform/ui/Component.h"
+#include "platform/ui/PropertyList.h"
 #include "platform/ui/Vec2.h"
 #include "platform/ui/WeakRef.h"
 

@@ -12,7 +12,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/OpacityGroup.h"
 
-
 namespace guide {
 
 namespace {
@@ -47,7 +46,8 @@ void ProjectOverviewController::InitializeSliders() {
     if (auto* title = Title.Get(); title && BaseController->SelectedProject) {
         title->SetText(Database::GetProjectName(*BaseController->SelectedProject, ""));
     }
-    const ProjectData* project = BaseController->SelectedProject ? &*BaseController->SelectedProject : nullptr;
+    const ProjectData* project =
+        BaseController->SelectedProject ? &*BaseController->SelectedProject : nullptr;
     const platform::Color background = AppSettings::Instance().ProjectBackgroundColor;
     // Cards a step lighter than a dark page, or a warm paper tone on a light one.
     const bool dark = TextColorOn(background) == Paper;
@@ -70,7 +70,8 @@ void ProjectOverviewController::InitializeSliders() {
             platform::Element* heading = platform::Templates::Instantiate("ProjectOverviewHeading", *content);
             SetText(heading->Child(0), platform::Upper(group->Name));
             paint(heading->Child(0), {ink.R, ink.G, ink.B, 0.7f});
-            if (auto* rule = heading->Child(1) ? heading->Child(1)->GetComponent<platform::Image>() : nullptr) {
+            if (auto* rule =
+                    heading->Child(1) ? heading->Child(1)->GetComponent<platform::Image>() : nullptr) {
                 rule->SetColor(BaseController->SecondaryColor);
             }
             for (const auto& category : BaseController->Categories) {

@@ -19,18 +19,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <thread>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace testing_support {
 
 // A phone with the guide installed: a data folder that outlives the runs, so a second run of the
 // same device is a restart. Each run boots the edition on the simulated platform and starts it
-// from the brand screen, which installs the packaged content and opens the project scene. With GUIDE_SCREENSHOT_DIR set, Shot writes PNGs there for a look at phone size.
+// from the brand screen, which installs the packaged content and opens the project scene. With
+// GUIDE_SCREENSHOT_DIR set, Shot writes PNGs there for a look at phone size.
 class GuideDevice {
 public:
     struct Run {
@@ -171,8 +172,9 @@ inline bool GuideDevice::RunUntil(const std::function<bool()>& condition, int ma
 
 inline void GuideDevice::SettlePictures() {
     RunUntil([this] {
-        auto* shell = harness_->Find("Canvas") ? harness_->Get("Canvas").GetComponent<guide::ProjectBaseController>()
-                                               : nullptr;
+        auto* shell = harness_->Find("Canvas")
+                          ? harness_->Get("Canvas").GetComponent<guide::ProjectBaseController>()
+                          : nullptr;
         return shell == nullptr || !shell->SPLoader || shell->SPLoader->Handled() >= shell->SPLoader->Count();
     });
     harness_->RunFrames(2);

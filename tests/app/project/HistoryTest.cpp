@@ -40,7 +40,7 @@ TEST_F(HistoryTest, PushKeepsNoDuplicateOnTopAndReadsBelowTheBottomGiveHome) {
         int id;
         int category;
     };
-    const Push pushes[] = {{"CATEGORY", 0, 0}, {"LIST", 0, 10}, {"LIST", 0, 10}, {"LIST", 0, 11},
+    const Push pushes[] = {{"CATEGORY", 0, 0},   {"LIST", 0, 10},      {"LIST", 0, 10},     {"LIST", 0, 11},
                            {"DETAILS", 100, 10}, {"DETAILS", 100, 10}, {"DETAILS", 110, 10}};
     for (auto& p : pushes) {
         history->set(p.name, "02_project_home", p.id, 0, p.category);

@@ -85,7 +85,8 @@ TEST_P(FirstUse, ChooserConsentHomeThenARestartWithoutEither) {
     EXPECT_TRUE(device.Shown("Canvas/HomeView"));
     device.Shot("3_home");
     EXPECT_EQ(SlideKinds(), edition.Slides);
-    EXPECT_EQ(GuideDevice::TextOf(*device.Shell().HomeViewController->HomeViewSlider->Slides()[0]), edition.WelcomeHu);
+    EXPECT_EQ(GuideDevice::TextOf(*device.Shell().HomeViewController->HomeViewSlider->Slides()[0]),
+              edition.WelcomeHu);
     EXPECT_EQ(device.Text("Canvas/HomeView/Start"), "Kezdjük el!");
     EXPECT_TRUE(device.H().State("Canvas/HomeView/Start").Interactable);
     EXPECT_EQ(device.Text("Canvas/UIHeader/Bar/Back"), "Kezdő képernyő");
@@ -103,22 +104,21 @@ TEST_P(FirstUse, ChooserConsentHomeThenARestartWithoutEither) {
 
 INSTANTIATE_TEST_SUITE_P(
     Editions, FirstUse,
-    ::testing::Values(
-        Edition{"hu.tarvesta.velmorinov",
-                {"Magyar", "English"},
-                {"Slider2TextItem", "Slider2QRInfo", "Slider2WatchedInfo"},
-                "Üdvözöl a Velmorin Monastery!\nNéhány hasznos\ninformáció az elején!",
-                true},
-        Edition{"hu.tarvesta.ostrevanabbey",
-                {"Magyar", "English", "Deutsch"},
-                {"Slider2TextItem", "Slider2NumbersInfo", "Slider2WatchedInfo"},
-                "Üdvözöl a Ostrevan - Abbey!\nNéhány hasznos\ninformáció az elején!",
-                false},
-        Edition{"hu.tarvesta.ostrevanjubilee",
-                {"Magyar", "English"},
-                {"Slider2TextItem", "Slider2NumbersInfo", "Slider2WatchedInfo"},
-                "Üdvözöl a Ostrevan - Jubilee!\nNéhány hasznos\ninformáció az elején!",
-                true}),
+    ::testing::Values(Edition{"hu.tarvesta.velmorinov",
+                              {"Magyar", "English"},
+                              {"Slider2TextItem", "Slider2QRInfo", "Slider2WatchedInfo"},
+                              "Üdvözöl a Velmorin Monastery!\nNéhány hasznos\ninformáció az elején!",
+                              true},
+                      Edition{"hu.tarvesta.ostrevanabbey",
+                              {"Magyar", "English", "Deutsch"},
+                              {"Slider2TextItem", "Slider2NumbersInfo", "Slider2WatchedInfo"},
+                              "Üdvözöl a Ostrevan - Abbey!\nNéhány hasznos\ninformáció az elején!",
+                              false},
+                      Edition{"hu.tarvesta.ostrevanjubilee",
+                              {"Magyar", "English"},
+                              {"Slider2TextItem", "Slider2NumbersInfo", "Slider2WatchedInfo"},
+                              "Üdvözöl a Ostrevan - Jubilee!\nNéhány hasznos\ninformáció az elején!",
+                              true}),
     Describe);
 
 // A phone set to a language outside the table (French) reads the project's first language until

@@ -14,7 +14,8 @@ TEST(HeadlessPreview, DrawsTheChooserTheQuestionAndTheHomeViewOnAFirstUse) {
     testing_support::TempDir out;
     auto shots = guide::RunHeadlessPreview(device.H().App(), "02_project_home", out.Path());
     ASSERT_EQ(shots.size(), 3u);
-    const char* names[] = {"OstrevanJubilee_language.png", "OstrevanJubilee_consent.png", "OstrevanJubilee_home.png"};
+    const char* names[] = {"OstrevanJubilee_language.png", "OstrevanJubilee_consent.png",
+                           "OstrevanJubilee_home.png"};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(shots[i].filename(), names[i]);
         EXPECT_GT(std::filesystem::file_size(shots[i]), 1000u);

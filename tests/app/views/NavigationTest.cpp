@@ -23,9 +23,7 @@ protected:
 
     History& Stack() { return *device.Shell().history; }
     platform::ElementState Back() { return device.H().State("Canvas/UIHeader/Bar/Back"); }
-    void OpenCategories() {
-        device.H().RunScript(R"([{"tap_text": "Let's start!"}, {"wait": 1.5}])");
-    }
+    void OpenCategories() { device.H().RunScript(R"([{"tap_text": "Let's start!"}, {"wait": 1.5}])"); }
 
     GuideDevice device;
 };
@@ -130,7 +128,8 @@ TEST_F(Navigation, ReloadFromAGameRestoresTheViewBelowIt) {
     device.RunUntil([&] { return !Stack().isInRestoreMode(); });
     EXPECT_FALSE(Stack().isInRestoreMode());
     EXPECT_FLOAT_EQ(device.H().State("Canvas/HomeView/Logo").Alpha, 1) << "no entrance animation";
-    EXPECT_TRUE(device.Shown("Canvas/HomeView")) << "with two groups and categories, CATEGORY is the home view";
+    EXPECT_TRUE(device.Shown("Canvas/HomeView"))
+        << "with two groups and categories, CATEGORY is the home view";
     EXPECT_FALSE(Stack().isLocked());
 }
 
@@ -145,13 +144,15 @@ TEST(NavigationSetup, AProjectIdWithoutAProjectIsLoggedAndQuits) {
                   .FromBrand = false});
     device.Wait(1);
     auto& log = device.H().Log();
-    EXPECT_TRUE(log.Contains(platform::LogLevel::Error,
-                             "RECEIVED ERROR: The selected project is null a.k.a. can't get it with this id: 7 ("));
+    EXPECT_TRUE(
+        log.Contains(platform::LogLevel::Error,
+                     "RECEIVED ERROR: The selected project is null a.k.a. can't get it with this id: 7 ("));
     EXPECT_TRUE(log.Contains(" | Method: ")) << log.All();
     EXPECT_TRUE(log.Contains(" | Line: "));
-    EXPECT_TRUE(log.Contains(platform::LogLevel::Error,
-                             "INNER ERROR: ProjectHome module crashed: only one project is available and it is "
-                             "invalid... exiting..."));
+    EXPECT_TRUE(
+        log.Contains(platform::LogLevel::Error,
+                     "INNER ERROR: ProjectHome module crashed: only one project is available and it is "
+                     "invalid... exiting..."));
     EXPECT_TRUE(device.H().GetPlatform().QuitRequested());
     EXPECT_FALSE(device.Prefs().HasKey("SelectedCategory"));
 }
@@ -162,16 +163,18 @@ TEST(NavigationSetup, AnEmptyContentDatabaseShowsTheNumberedToast) {
     device.Start({.Prepare =
                       [](platform::Preferences& prefs) {
                           GuideDevice::Returning(prefs);
-                          const auto file = platform::Platform::Current().GetPaths().DataDir / "1" / "database.db";
+                          const auto file =
+                              platform::Platform::Current().GetPaths().DataDir / "1" / "database.db";
                           std::filesystem::remove(file);
                           std::ofstream{file};
                       },
                   .FromBrand = false});
     device.Wait(1);
     EXPECT_TRUE(device.H().Log().Contains(platform::LogLevel::Error,
-                                           "UIBase.BasicSetupFinished's content database is empty!"));
+                                          "UIBase.BasicSetupFinished's content database is empty!"));
     EXPECT_TRUE(device.H().Log().Contains(
         "[OVToast] 1002: An application error has occurred, please restart the application."));
-    EXPECT_EQ(device.Text("Canvas/UIToast"), "1002: An application error has occurred, please restart the application.");
+    EXPECT_EQ(device.Text("Canvas/UIToast"),
+              "1002: An application error has occurred, please restart the application.");
     EXPECT_FALSE(device.H().GetPlatform().QuitRequested());
 }
