@@ -97,8 +97,8 @@ std::string WindowTitle() {
         auto& platform = platform::Platform::Current();
         std::string lng = platform.Prefs().GetString("SelectedLanguage", "");
         if (lng.empty()) {
-            lng = guide::LanguageNames::GetTranslatedName(
-                std::to_string(platform.Device().SystemLanguage), true);
+            lng = guide::LanguageNames::GetTranslatedName(std::to_string(platform.Device().SystemLanguage),
+                                                          true);
         }
         std::string name = guide::Database::GetProjectName(
             projects->front(), guide::BrandController::DisplayLanguage(lng, projects));

@@ -178,7 +178,7 @@ private:
     void FadeIn(platform::Element* element, double delay);
     platform::Element* MenuPanelChild(size_t index) const;
 
-    platform::AppEvents::Subscription appEvents_;
+    platform::CallbackSubscription appEvents_;
     std::map<platform::Button*, platform::CallbackSubscription> clicks_;
 };
 

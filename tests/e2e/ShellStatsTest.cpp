@@ -61,7 +61,8 @@ TEST_F(ShellStats, PausingTwiceEndsTheVisitsAndUploadsOnce) {
 
     Raise(platform::AppEvent::Pause);
     EXPECT_NE(device.Shell().DB->GetStat(visit).End, 0) << "the open visit ends with the pause";
-    ASSERT_TRUE(device.RunUntil([&] { return server.StoredUploads() >= 1; }));
+    // The server records the request once it has answered it.
+    ASSERT_TRUE(device.RunUntil([&] { return server.StoredUploads() >= 1 && Uploads() >= before + 1; }));
     EXPECT_EQ(Uploads(), before + 1);
     EXPECT_EQ(device.Prefs().GetInt("StatsSendedInThisRun", 0), 1);
     EXPECT_EQ(device.Prefs().GetInt("UpdateChecked", -1), 0);
@@ -71,6 +72,7 @@ TEST_F(ShellStats, PausingTwiceEndsTheVisitsAndUploadsOnce) {
     Raise(platform::AppEvent::Pause);
     device.RunUntil([] { return false; }, 60);
     EXPECT_EQ(Uploads(), before + 1) << "once per run";
+    EXPECT_EQ(server.StoredUploads(), 1);
 }
 
 TEST_F(ShellStats, QuitEndsTheVisitsStillOpen) {

@@ -12,7 +12,6 @@
 #include "platform/core/Failure.h"
 #include "platform/core/Platform.h"
 #include "platform/net/SimReachability.h"
-#include "platform/scene/TemplateLibrary.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Text.h"
 
@@ -111,7 +110,7 @@ inline void GuideDevice::Start(const Run& run) {
     network_ = std::make_unique<platform::Network>(harness_->GetPlatform(),
                                                    std::make_unique<platform::SimReachability>());
     auto& prefs = Prefs();
-    if (run.FromBrand && platform::TemplateLibrary::Current().SceneExists("01_brand")) {
+    if (run.FromBrand) {
         if (run.Prepare) {
             run.Prepare(prefs);
         }
