@@ -15,6 +15,7 @@ packages=(
   libcurl4-openssl-dev curl libre2-dev libpcre2-dev
   libmpg123-dev tzdata
   xvfb xdotool x11-apps x11-utils
+  libbox2d-dev python3-pil
 )
 
 missing=()
