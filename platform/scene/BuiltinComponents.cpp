@@ -13,6 +13,11 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "platform/world2d/Body2D.h"
+#include "platform/world2d/Camera2D.h"
+#include "platform/world2d/Shape2D.h"
+#include "platform/world2d/Sprite2D.h"
+#include "platform/world2d/World2D.h"
 
 namespace platform {
 
@@ -32,6 +37,12 @@ void RegisterBuiltinComponents() {
     ComponentTypes::Register<ScrollRect>("ScrollRect");
     ComponentTypes::Register<PinchZoomScrollView>("PinchZoomScrollView");
     ComponentTypes::Register<PointerListener>("PointerListener");
+    ComponentTypes::Register<World2D>("World2D");
+    ComponentTypes::Register<Camera2D>("Camera2D");
+    ComponentTypes::Register<Body2D>("Body2D");
+    ComponentTypes::Register<CircleShape2D>("CircleShape2D");
+    ComponentTypes::Register<BoxShape2D>("BoxShape2D");
+    ComponentTypes::Register<Sprite2D>("Sprite2D");
 }
 
 } // namespace platform
