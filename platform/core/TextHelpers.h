@@ -13,5 +13,9 @@ bool IsBlank(std::string_view text);
 std::string Lower(std::string text);
 std::string Upper(std::string text);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+// Upper case for display: ASCII and the accented letters of the Latin-1 and Latin Extended-A
+// blocks (the guide's Hungarian, German, Romanian and Slovak texts: é → É, ő → Ő, č → Č);
+// everything else, ß included, is kept as it is.
+std::string UpperLetters(std::string_view text);
 
 } // namespace platform

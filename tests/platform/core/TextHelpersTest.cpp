@@ -44,5 +44,23 @@ TEST(TextHelpersTest, CaseChangesTouchAsciiLettersOnly) {
     EXPECT_FALSE(EqualsIgnoreCase("@", "`")) << "only letters fold";
 }
 
+TEST(TextHelpersTest, UpperLettersKnowsTheAccentedLatinLetters) {
+    const struct {
+        const char* Text;
+        const char* Upper;
+    } cases[] = {
+        {"Előzéklap", "ELŐZÉKLAP"}, // Hungarian double acute
+        {"Gerincbordák, űr", "GERINCBORDÁK, ŰR"},
+        {"Buchrücken Maß", "BUCHRÜCKEN MAß"}, // ß has no one-letter capital
+        {"ščťž ăîș", "ŠČŤŽ ĂÎș"},             // Latin Extended-A; ș lies beyond it
+        {"ÿ ı ÷ ĸ", "Ÿ I ÷ ĸ"},
+        {"aÃ", "AÃ"}, // a cut sequence stays as it is
+        {"ÁRPÁD 09", "ÁRPÁD 09"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UpperLetters(c.Text), c.Upper) << c.Text;
+    }
+}
+
 } // namespace
 } // namespace platform
