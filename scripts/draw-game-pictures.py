@@ -878,11 +878,192 @@ def draw_maze():
     write_template("GameMazeWorld", root)
 
 
+# ---------------------------------------------------------------------------------------------
+# Book puzzle: an open book and a closed one on a desk, with a question mark on each named part.
+
+BOOK_W, BOOK_H = 8.0, 11.0  # world units, centred on the origin
+BOOK_PPU = 96
+LEATHER = (110, 31, 36)
+LEATHER_DARK = (78, 20, 26)
+PAPER = (240, 228, 200)
+DESK = (42, 31, 22)
+
+# The spots: label positions they accept (in the label list), world position, whether the name
+# is written to the left. The endpaper occurs twice in the list (0 and 13) and has two spots.
+BOOK_SPOTS = [
+    ("Headband", [2], (0.0, 5.05), False),
+    ("Registers", [8], (3.35, 4.3), True),
+    ("PastedEndpaper", [0, 13], (-1.6, 3.6), True),
+    ("Gutter", [3], (-0.1, 3.3), False),
+    ("FreeEndpaper", [0, 13], (1.2, 2.6), False),
+    ("BoardEdge", [1], (-3.15, 2.0), False),
+    ("ForeEdge", [12], (3.2, 1.45), True),
+    ("Ribbon", [5], (0.5, 0.25), False),
+    ("TextBlock", [6], (-0.6, -0.75), False),
+    ("Bands", [9], (-1.55, -1.9), True),
+    ("Board", [11], (0.6, -2.0), False),
+    ("Joint", [4], (-1.1, -2.6), False),
+    ("Spine", [7], (-1.55, -3.4), True),
+    ("Foot", [10], (-0.3, -4.75), False),
+]
+
+
+def book_px(x, y):
+    return ((x + BOOK_W / 2) * BOOK_PPU, (BOOK_H / 2 - y) * BOOK_PPU)
+
+
+def marbled(c, x0, y0, x1, y1, rnd):
+    """Marbled endpaper: cream with combed swirls of blue, red and gold."""
+    c.rect(x0, y0, x1, y1, (*PAPER, 255))
+    colours = [(*mix(BLUE, PAPER, 0.35), 255), (*mix(RED, PAPER, 0.35), 255), (*mix(GOLD, PAPER, 0.2), 255)]
+    w, h = x1 - x0, y1 - y0
+    # Combed waves in bands, the classic "nonpareil" look, kept pale so the marks stand out.
+    for row in range(int(h / 9) + 1):
+        y = y0 + row * 9
+        col = colours[row % 3]
+        pts = [(x, y + 3.5 * math.sin((x - x0) * 0.11 + row * 0.7)) for x in range(int(x0), int(x1) + 1, 4)]
+        pts = [(x, min(max(py, y0 + 2), y1 - 2)) for x, py in pts]
+        c.d.line([(x * SS, py * SS) for x, py in pts], fill=col, width=int(2.2 * SS))
+
+
+def open_book(c, rnd):
+    u = BOOK_PPU
+    left, top = book_px(-3.3, 5.0)
+    right, bottom = book_px(3.3, 1.1)
+    mid = (left + right) / 2
+    shadow = Canvas(c.w, c.h)
+    shadow.rect(left + 10, top + 16, right + 10, bottom + 18, (0, 0, 0, 130), radius=0.2 * u)
+    c.img.alpha_composite(shadow.img.filter(ImageFilter.GaussianBlur(10 * SS)))
+    # The open boards: leather with a gold fillet.
+    c.rect(left, top, right, bottom, (*LEATHER, 255), radius=0.14 * u)
+    c.rect(left + 0.06 * u, top + 0.06 * u, right - 0.06 * u, bottom - 0.06 * u, None, radius=0.1 * u,
+           outline=(*GOLD, 255), width=2)
+    # The left board's inside: the turn-in, then the pasted endpaper.
+    turn = 0.2 * u
+    marbled(c, left + turn, top + turn, mid - 0.3 * u, bottom - turn, rnd)
+    # The text block on the right: its pages' edge (fore-edge) stepped under the free endpaper.
+    for k in range(7):
+        c.rect(mid + 0.1 * u, top + 0.12 * u + k * 2, right - 0.12 * u - k * 3, bottom - 0.12 * u - k * 2,
+               (*mix(PAPER, CREAM_DARK, 0.5 - k * 0.06), 255))
+    marbled(c, mid + 0.12 * u, top + 0.24 * u, right - 0.36 * u, bottom - 0.24 * u, rnd)
+    # Register tabs standing out of the fore-edge.
+    for k, ty in enumerate((2.0, 2.7, 3.5, 4.3)):
+        _, py = book_px(0, ty)
+        tabs = [(*LEATHER_DARK, 255), (*GREEN, 255), (*BLUE, 255), (*GOLD, 255)]
+        c.rect(right - 0.16 * u, py - 0.16 * u, right + 0.2 * u, py + 0.16 * u, tabs[k], radius=0.06 * u)
+    # The gutter and the spine's hollow.
+    c.rect(mid - 0.3 * u, top + 0.1 * u, mid + 0.12 * u, bottom - 0.1 * u, (*mix(LEATHER, DESK, 0.3), 255))
+    c.rect(mid - 0.08 * u, top + 0.1 * u, mid + 0.1 * u, bottom - 0.1 * u, (*mix(PAPER, CREAM_DARK, 0.7), 255))
+    # Headband: a striped bead at the spine's head.
+    for k in range(6):
+        c.rect(mid - 0.2 * u + k * 0.07 * u, top - 0.04 * u, mid - 0.13 * u + k * 0.07 * u, top + 0.12 * u,
+               (*(RED if k % 2 == 0 else PAPER), 255))
+    # The ribbon marker hanging out at the tail.
+    rx = book_px(0.45, 0)[0]
+    c.poly([(rx - 0.09 * u, bottom - 0.5 * u), (rx + 0.09 * u, bottom - 0.5 * u), (rx + 0.12 * u, bottom + 0.75 * u),
+            (rx, bottom + 0.62 * u), (rx - 0.06 * u, bottom + 0.75 * u)], (*GOLD_LIGHT, 255))
+
+
+def closed_book(c):
+    u = BOOK_PPU
+    # An upright book turned to show its spine (left) and its front board (right), seen from a
+    # little above so the head of the text block shows.
+    sx0, sy0 = book_px(-2.0, -1.0)  # spine, top left
+    spine_w, height, cover_w, depth = 0.9 * u, 3.6 * u, 2.6 * u, 0.45 * u
+    shadow = Canvas(c.w, c.h)
+    shadow.poly([(sx0, sy0 + height), (sx0 + spine_w + cover_w, sy0 + height - depth),
+                 (sx0 + spine_w + cover_w + 40, sy0 + height - depth + 30), (sx0 + 30, sy0 + height + 30)],
+                (0, 0, 0, 150))
+    c.img.alpha_composite(shadow.img.filter(ImageFilter.GaussianBlur(10 * SS)))
+    # Head of the text block (a parallelogram of pages) between the boards.
+    c.poly([(sx0 + 0.12 * u, sy0), (sx0 + spine_w, sy0 - depth), (sx0 + spine_w + cover_w - 0.1 * u, sy0 - depth * 0.95),
+            (sx0 + spine_w + cover_w - 0.1 * u - (spine_w - 0.12 * u), sy0 + 0.05 * u)], (*PAPER, 255))
+    for k in range(1, 6):
+        t = k / 6
+        c.line([(sx0 + 0.12 * u + t * (spine_w - 0.12 * u), sy0 - t * depth),
+                (sx0 + spine_w + cover_w - 0.1 * u - (1 - t) * (spine_w - 0.12 * u), sy0 - depth * 0.95 + (1 - t) * 0.05 * u)],
+               (*CREAM_DARK, 255), 1.2)
+    # Front board.
+    board = [(sx0 + spine_w, sy0 - depth + 0.04 * u), (sx0 + spine_w + cover_w, sy0 - depth * 0.95),
+             (sx0 + spine_w + cover_w, sy0 + height - depth * 0.95), (sx0 + spine_w, sy0 + height - depth + 0.04 * u)]
+    c.poly(board, (*LEATHER, 255))
+    inset = 0.22 * u
+    c.poly([(board[0][0] + inset, board[0][1] + inset), (board[1][0] - inset, board[1][1] + inset),
+            (board[2][0] - inset, board[2][1] - inset), (board[3][0] + inset, board[3][1] - inset)],
+           None, outline=(*GOLD, 255), width=3)
+    cx, cy = sx0 + spine_w + cover_w / 2, sy0 - depth * 0.5 + height / 2
+    c.poly([(cx, cy - 0.55 * u), (cx + 0.42 * u, cy), (cx, cy + 0.55 * u), (cx - 0.42 * u, cy)], (*GOLD, 255))
+    c.circle(cx, cy, 0.16 * u, (*LEATHER, 255))
+    # Spine with raised bands and a title label.
+    spine = [(sx0, sy0), (sx0 + spine_w, sy0 - depth + 0.04 * u), (sx0 + spine_w, sy0 + height - depth + 0.04 * u),
+             (sx0, sy0 + height)]
+    c.poly(spine, (*LEATHER_DARK, 255))
+    for k in range(5):
+        y = sy0 + (0.45 + k * 0.72) * u
+        c.poly([(sx0, y - 0.05 * u), (sx0 + spine_w, y - depth - 0.01 * u), (sx0 + spine_w, y - depth + 0.11 * u),
+                (sx0, y + 0.11 * u)], (*mix(LEATHER_DARK, GOLD, 0.35), 255))
+    ly = sy0 + 1.2 * u
+    c.poly([(sx0 + 0.1 * u, ly), (sx0 + spine_w - 0.1 * u, ly - depth * 0.8), (sx0 + spine_w - 0.1 * u, ly - depth * 0.8 + 0.4 * u),
+            (sx0 + 0.1 * u, ly + 0.4 * u)], (*GOLD, 255))
+    # The joint: the groove between spine and board.
+    c.line([(sx0 + spine_w, sy0 - depth + 0.04 * u), (sx0 + spine_w, sy0 + height - depth + 0.04 * u)], (*DESK, 255), 4)
+
+
+def question_mark_picture():
+    c = Canvas(128, 128)
+    c.circle(64, 64, 60, (255, 255, 255, 255))
+    c.text(64, 60, "?", "NotoSerif-Bold.ttf", 88, (0, 0, 0, 0))
+    img = c.final()
+    # The mark is cut out of the white disc; the interface tints the disc.
+    mark = Canvas(128, 128)
+    mark.text(64, 60, "?", "NotoSerif-Bold.ttf", 88, (255, 255, 255, 255))
+    alpha = Image.composite(Image.new("L", img.size, 0), img.split()[3], mark.final().split()[3])
+    img.putalpha(alpha)
+    return img
+
+
+def book_picture():
+    w, h = int(BOOK_W * BOOK_PPU), int(BOOK_H * BOOK_PPU)
+    rnd = random.Random(5)
+    c = Canvas(w, h, (*DESK, 255))
+    for k in range(0, h, 3):
+        shade = 10 * math.sin(k * 0.05) + 6 * math.sin(k * 0.21 + 1)
+        c.rect(0, k, w, k + 3, (*mix(DESK, (70, 52, 36), 0.3 + shade / 40), 255))
+    open_book(c, rnd)
+    closed_book(c)
+    return vignette(c.final(), 0.45)
+
+
+def draw_book():
+    folder = os.path.join(OUT, "book")
+    save_image(book_picture(), os.path.join(folder, "book.png"))
+    save_image(question_mark_picture(), os.path.join(folder, "question.png"))
+    pictures = "ui/pictures/games/book/"
+    spots = []
+    for name, accept, (x, y), left in BOOK_SPOTS:
+        spots.append(element(name, (x, y), (0.62, 0.62), [
+            {"type": "Image", "color": "#ffffff00"},  # the tap area, made transparent by the game
+            {"type": "Body2D"},
+            {"type": "BoxShape2D", "sensor": True},
+        ], [element("Mark", (0, 0), (0.62, 0.62), [sprite(pictures + "question.png", color="#e3ab4f")])]))
+    root = {
+        "name": "BookWorld",
+        "components": [{"type": "World2D"}, {"type": "Camera2D"}],
+        "children": [
+            element("Book", (0, 0), (BOOK_W, BOOK_H), [sprite(pictures + "book.png")]),
+            element("Spots", (0, 0), (0, 0), None, spots),
+        ],
+    }
+    write_template("GameBookWorld", root)
+    return [(name, accept, left) for name, accept, _, left in BOOK_SPOTS]
+
+
 GAMES = {
     "puzzles": draw_puzzles,
     "snails": draw_snails,
     "plants": draw_plants,
     "maze": draw_maze,
+    "book": draw_book,
 }
 
 
