@@ -1,5 +1,6 @@
 #include "app/startup/AppControllers.h"
 
+#include "app/games/GameControllers.h"
 #include "app/media/FileAddress.h"
 #include "app/media/GalleryThumbnails.h"
 #include "app/media/URLFixer.h"
@@ -23,6 +24,7 @@ void RegisterAppControllers() {
                                                              platform::ListedIn::Controllers);
     RegisterProjectControllers();
     RegisterViewControllers();
+    RegisterGameControllers();
     // The widgets library cannot link the media one (media will build on widgets), so the
     // slider receives the address rule from here.
     Slider2::SetPictureAddressRule(

@@ -145,6 +145,42 @@ nlohmann::json PropertyValue<PicturePtr>::Write(const PicturePtr& v, const Eleme
     return v ? nlohmann::json{v->Width(), v->Height()} : nlohmann::json();
 }
 
+std::vector<PicturePtr> PropertyValue<std::vector<PicturePtr>>::Read(const nlohmann::json& j,
+                                                                     PropertyReadContext& context) {
+    if (!j.is_array()) {
+        Mismatch(Expected);
+    }
+    std::vector<PicturePtr> out;
+    for (const auto& item : j) {
+        out.push_back(PropertyValue<PicturePtr>::Read(item, context));
+    }
+    return out;
+}
+
+nlohmann::json PropertyValue<std::vector<PicturePtr>>::Write(const std::vector<PicturePtr>& v,
+                                                             const ElementNamer& namer) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const PicturePtr& picture : v) {
+        out.push_back(PropertyValue<PicturePtr>::Write(picture, namer));
+    }
+    return out;
+}
+
+std::vector<int> PropertyValue<std::vector<int>>::Read(const nlohmann::json& j,
+                                                       PropertyReadContext& context) {
+    if (!j.is_array()) {
+        Mismatch(Expected);
+    }
+    std::vector<int> out;
+    for (const auto& item : j) {
+        if (!item.is_number_integer()) {
+            Mismatch(Expected);
+        }
+        out.push_back(PropertyValue<int>::Read(item, context));
+    }
+    return out;
+}
+
 std::string ReadLinkPath(const nlohmann::json& j, PropertyReadContext& context, LinkShape shape,
                          const char* expected) {
     if (!j.is_string()) {

@@ -130,6 +130,18 @@ template <> struct PropertyValue<PicturePtr> : PlainPropertyValue<PicturePtr> {
     static nlohmann::json Write(const PicturePtr& v, const ElementNamer&);
 };
 
+// Lists of packaged pictures (a game's pieces) and of whole numbers (indexes).
+template <> struct PropertyValue<std::vector<PicturePtr>> : PlainPropertyValue<std::vector<PicturePtr>> {
+    static constexpr const char* Expected = "a list of strings";
+    static std::vector<PicturePtr> Read(const nlohmann::json& j, PropertyReadContext& context);
+    static nlohmann::json Write(const std::vector<PicturePtr>& v, const ElementNamer& namer);
+};
+template <> struct PropertyValue<std::vector<int>> : PlainPropertyValue<std::vector<int>> {
+    static constexpr const char* Expected = "a list of whole numbers";
+    static std::vector<int> Read(const nlohmann::json& j, PropertyReadContext& context);
+    static nlohmann::json Write(const std::vector<int>& v, const ElementNamer&) { return v; }
+};
+
 // A list of exactly count finite numbers; throws PropertyError with "a list of <count> numbers".
 std::vector<float> ReadNumbers(const nlohmann::json& j, size_t count);
 // The path of one link; throws PropertyError with expected when it is not a string.

@@ -27,6 +27,7 @@ public:
         list.Property("mode", &Gauge::Mode)
             .Choices({{"Linear", GaugeMode::Linear}, {"Round", GaugeMode::Round}});
         list.Property("caption", &Gauge::Caption);
+        list.Property("ticks", &Gauge::Ticks);
         list.Property("label", &Gauge::Label).Needs("text");
         list.WriteOnly<int>("bump", [](Gauge& gauge, int times) { gauge.bumps += times; });
         list.Check([](const PropertyValues& values) -> std::string {
@@ -44,6 +45,7 @@ public:
 
     GaugeMode Mode = GaugeMode::Linear;
     std::string Caption;
+    std::vector<int> Ticks;
     Text* Label = nullptr;
     int sets = 0;
     int bumps = 0;
@@ -80,9 +82,9 @@ protected:
 
 TEST_F(PropertyDeclarationTest, TheLoaderSetsTheDeclaredPropertiesAndTheDumpReadsThemBack) {
     for (const char* type : {"Gauge", "TallGauge"}) {
-        Element* root =
-            Make(std::string(R"({"type": ")") + type +
-                 R"(", "level": 0.25, "mode": "Round", "caption": "Fuel", "label": "Caption", "bump": 2})");
+        Element* root = Make(
+            std::string(R"({"type": ")") + type +
+            R"(", "level": 0.25, "mode": "Round", "caption": "Fuel", "ticks": [0, 5], "label": "Caption", "bump": 2})");
         Element& dial = *root->Child(0);
         auto* gauge = dial.GetComponent<Gauge>();
         ASSERT_NE(gauge, nullptr) << type;
@@ -92,9 +94,11 @@ TEST_F(PropertyDeclarationTest, TheLoaderSetsTheDeclaredPropertiesAndTheDumpRead
         EXPECT_EQ(gauge->Label, dial.Child(0)->GetComponent<Text>())
             << "links are resolved once the tree exists";
         EXPECT_EQ(gauge->bumps, 2);
-        EXPECT_EQ(DumpProperties(*gauge, *root),
-                  nlohmann::json(
-                      {{"level", 0.25}, {"mode", "Round"}, {"caption", "Fuel"}, {"label", "Dial/Caption"}}))
+        EXPECT_EQ(DumpProperties(*gauge, *root), nlohmann::json({{"level", 0.25},
+                                                                 {"mode", "Round"},
+                                                                 {"caption", "Fuel"},
+                                                                 {"ticks", {0, 5}},
+                                                                 {"label", "Dial/Caption"}}))
             << "write-only properties are not dumped";
     }
 }
@@ -107,6 +111,8 @@ TEST_F(PropertyDeclarationTest, TheDeclarationChecksWhatTheFileGives) {
     for (const Bad& bad : {
              Bad{R"({"type": "Gauge", "level": 2})", "Gauge property \"level\" must be from 0 to 1"},
              Bad{R"({"type": "Gauge", "level": "full"})", "Gauge property \"level\" must be a number"},
+             Bad{R"({"type": "Gauge", "ticks": [1, 2.5]})",
+                 "Gauge property \"ticks\" must be a list of whole numbers"},
              Bad{R"({"type": "Gauge", "mode": "Square"})",
                  "Gauge property \"mode\" must be one of \"Linear\", \"Round\""},
              Bad{R"({"type": "Gauge", "caption": "x", "label": "Nowhere"})",
