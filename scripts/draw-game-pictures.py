@@ -36,6 +36,7 @@ RED = (142, 42, 40)
 BLUE = (52, 84, 132)
 GREEN = (72, 110, 62)
 SKY = (156, 192, 222)
+PAGE = (244, 236, 221)  # the game pages' background, #f4ecdd
 
 
 def font(name, size):
@@ -286,6 +287,46 @@ def draw_puzzles():
     cut(img, 4, 3, folder)
     # The drag copy's picture when it is not in use: nothing to see.
     save_image(Image.new("RGBA", (8, 8), (0, 0, 0, 0)), os.path.join(OUT, "common", "blank.png"))
+
+
+def draw_common():
+    """Decoration shared by the game pages (9-slice pictures: their borders are 24 px)."""
+    folder = os.path.join(OUT, "common")
+    # A soft shadow under cards and the puzzle board.
+    shadow = Image.new("RGBA", (96, 96), (0, 0, 0, 0))
+    d = ImageDraw.Draw(shadow)
+    d.rounded_rectangle((16, 18, 80, 82), 14, fill=(40, 28, 16, 120))
+    save_image(shadow.filter(ImageFilter.GaussianBlur(7)), os.path.join(folder, "card_shadow.png"))
+    # Rounded corners for tray pieces: the page's colour outside the rounded corner, a thin line
+    # inside.
+    frame = Canvas(48, 48)
+    outside = Image.new("RGBA", (48 * SS, 48 * SS), (*PAGE, 255))
+    hole = Image.new("L", (48 * SS, 48 * SS), 0)
+    ImageDraw.Draw(hole).rounded_rectangle((0, 0, 48 * SS - 1, 48 * SS - 1), 10 * SS, fill=255)
+    outside.putalpha(Image.eval(hole, lambda v: 255 - v))
+    frame.img.alpha_composite(outside)
+    frame.d.rounded_rectangle((0, 0, 48 * SS - 1, 48 * SS - 1), 10 * SS, outline=(60, 44, 28, 70), width=2 * SS)
+    save_image(frame.final(), os.path.join(folder, "piece_frame.png"))
+    # The outline of an empty board cell.
+    outline = Canvas(48, 48)
+    outline.d.rectangle((0, 0, 48 * SS - 1, 48 * SS - 1), outline=(120, 96, 60, 90), width=2 * SS)
+    save_image(outline.final(), os.path.join(folder, "cell_outline.png"))
+    # The monastery's mark for the game pages' logo, white (the page tints it).
+    mark = Canvas(96, 96)
+    white = (255, 255, 255, 255)
+    mark.circle(48, 48, 44, None, outline=white, width=5)
+    mark.poly([(28, 44), (48, 26), (68, 44)], white)
+    mark.rect(31, 43, 65, 70, white)
+    mark.rect(24, 69, 72, 74, white)
+    mark.rect(46, 12, 50, 28, white)
+    mark.rect(41, 17, 55, 21, white)
+    img = mark.final()
+    door = Canvas(96, 96)
+    door.rect(42, 56, 54, 70, white)
+    door.circle(48, 56, 6, white)
+    alpha = Image.composite(Image.new("L", img.size, 0), img.split()[3], door.final().split()[3])
+    img.putalpha(alpha)
+    save_image(img, os.path.join(folder, "logo_mark.png"))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -711,7 +752,8 @@ def church(c, cx, base, unit):
 def maze_picture(passages, path, checkpoints, walls):
     w, h = int(MAZE_W * MAZE_PPU), int(MAZE_H * MAZE_PPU)
     u = MAZE_PPU
-    c = Canvas(w, h, (*mix(CREAM, (214, 222, 178), 0.55), 255))
+    # Outside the maze the page shows through.
+    c = Canvas(w, h)
     # Gravel paths over the lawn, cell by cell, so the walls sit on the lawn between them.
     lawn = (*mix(GREEN, CREAM, 0.35), 255)
     gravel = (*mix(CREAM, CREAM_DARK, 0.25), 255)
@@ -853,12 +895,13 @@ def draw_maze():
         ]))
     exit_x, exit_y = cell_centre(EXIT_COL, 0)
     start_x, start_y = cell_centre(START_COL, MAZE_ROWS - 1)
-    monk_home = (start_x, MAZE_BOTTOM - 1.1)
+    monk_home = (start_x, MAZE_BOTTOM - 0.2)
     root = {
         "name": "MazeWorld",
         "components": [{"type": "World2D"}, {"type": "Camera2D"}],
         "children": [
-            element("Maze", (0, 0), (MAZE_W, MAZE_H), [sprite(pictures + "board.png")], tag="Maze"),
+            # The board and the start ring catch the pointer for the world (the other sprites let it through).
+            element("Maze", (0, 0), (MAZE_W, MAZE_H), [sprite(pictures + "board.png", raycastTarget=True)], tag="Maze"),
             element("Walls", (0, 0), (0, 0), [{"type": "Body2D"}], wall_children + [
                 element("Gate", (start_x, MAZE_BOTTOM), (1 + WALL, WALL), [{"type": "BoxShape2D"}])]),
             element("Checkpoints", (0, 0), (0, 0), None, checkpoint_children),
@@ -871,7 +914,7 @@ def draw_maze():
                 {"type": "CircleShape2D", "radius": 0.27}], [
                 element("Picture", (0, 0.2), (1.6, 2.0), [sprite(pictures + "monk.png")])]),
             element("Start", monk_home, (2.6, 2.6), [
-                sprite(pictures + "start_ring.png", color="#c69c58"),
+                sprite(pictures + "start_ring.png", color="#c69c58", raycastTarget=True),
                 {"type": "Body2D"}, {"type": "CircleShape2D", "radius": 1.3, "sensor": True}]),
         ],
     }
@@ -1050,7 +1093,7 @@ def draw_book():
         "name": "BookWorld",
         "components": [{"type": "World2D"}, {"type": "Camera2D"}],
         "children": [
-            element("Book", (0, 0), (BOOK_W, BOOK_H), [sprite(pictures + "book.png")]),
+            element("Book", (0, 0), (BOOK_W, BOOK_H), [sprite(pictures + "book.png", raycastTarget=True)]),
             element("Spots", (0, 0), (0, 0), None, spots),
         ],
     }
@@ -1059,6 +1102,7 @@ def draw_book():
 
 
 GAMES = {
+    "common": draw_common,
     "puzzles": draw_puzzles,
     "snails": draw_snails,
     "plants": draw_plants,

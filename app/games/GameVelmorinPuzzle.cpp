@@ -136,7 +136,7 @@ void GameVelmorinPuzzle::FillTray() {
         if (picture == nullptr || !picture->GetPicture()) {
             continue;
         }
-        float room = std::min(tray->SliderWidth(), tray->SliderHeight()) - 16;
+        float room = std::min(tray->SliderWidth(), tray->SliderHeight()) - TrayPadding;
         float w = float(picture->GetPicture()->Width());
         float h = float(picture->GetPicture()->Height());
         image->SetSize(w >= h ? platform::Vec2{room, room * h / w} : platform::Vec2{room * w / h, room});

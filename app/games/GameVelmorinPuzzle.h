@@ -52,6 +52,8 @@ public:
 
     // How fast the drag copy trails the finger (per second of the fixed step).
     static constexpr float FollowRate = 20;
+    // Room around a piece in its tray slide.
+    static constexpr float TrayPadding = 24;
     static constexpr const char* CellTemplate = "GamePuzzle";
     static constexpr const char* PieceTemplate = "Slider2GamePuzzlePiece";
 

@@ -2,6 +2,7 @@
 
 #include "app/games/GameVelmorinPuzzle.h"
 #include "app/widgets/Slider2.h"
+#include "platform/ui/Element.h"
 #include "platform/ui/PropertyList.h"
 
 namespace guide {
@@ -19,6 +20,17 @@ void UserActionVelmorinPuzzle::SetupGameUI() {
     SetupPage(ShellBackground::FadeOut, TitleTranslationVariable, InfoTranslationVariable);
     if (Slider2* tray = Slider.Get(); tray != nullptr && SelectedProject) {
         tray->Colorize(SelectedProject->Color);
+    }
+    // The frame's other parts (its card and shadow) hug the board, whose size the pictures decide.
+    auto* puzzle = GetElement().GetComponent<GameVelmorinPuzzle>();
+    platform::Element* board = puzzle ? puzzle->Target.Get() : nullptr;
+    if (platform::Element* frame = TargetOuterBoxOfPuzzle.Get(); frame != nullptr && board != nullptr) {
+        for (platform::Element* part : frame->Children()) {
+            if (part != board) {
+                part->SetSize(board->Size());
+                part->SetLocalPosition(board->LocalPosition());
+            }
+        }
     }
     ShowElementWithAnimation(Logo.Get(), 0.1);
     ShowElementWithAnimation(Title.Get() ? &Title->GetElement() : nullptr, 0.2);

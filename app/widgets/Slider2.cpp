@@ -916,6 +916,7 @@ void Slider2::DeclareProperties(platform::PropertyList<Slider2>& list) {
     list.Property("AutoSlideInterval", &Slider2::AutoSlideInterval);
     list.Property("SetUIColorTo", &Slider2::SetUIColorTo);
     list.Property("InitialTexts", &Slider2::InitialTexts);
+    list.Property("InitialImages", &Slider2::InitialImages);
     list.Property("imageViewerPaddingOnSide", &Slider2::imageViewerPaddingOnSide);
     list.Property("imageViewerSlideMinus", &Slider2::imageViewerSlideMinus);
     list.Property("imageViewerPaddingSum", &Slider2::imageViewerPaddingSum);

@@ -172,14 +172,27 @@ void HeadlessApp::TapAt(Vec2 point) {
 }
 
 void HeadlessApp::Drag(Vec2 from, Vec2 to, double seconds) {
-    input_->PressAt(from);
+    Press(from);
+    MoveTo(to, seconds);
+    Release();
+}
+
+void HeadlessApp::Press(Vec2 point) {
+    input_->PressAt(point);
     RunFrames(1);
+}
+
+void HeadlessApp::MoveTo(Vec2 point, double seconds) {
+    const Vec2 from = input_->Position();
     int steps = std::max(1, static_cast<int>(std::ceil(seconds / options_.FrameSeconds - 1e-9)));
     for (int i = 1; i <= steps; ++i) {
         float t = float(i) / float(steps);
-        input_->MoveTo(from + (to - from) * t);
+        input_->MoveTo(from + (point - from) * t);
         RunFrames(1);
     }
+}
+
+void HeadlessApp::Release() {
     input_->Release();
     RunFrames(1);
 }

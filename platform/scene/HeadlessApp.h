@@ -61,6 +61,10 @@ public:
     void Tap(std::string_view path);
     void TapAt(Vec2 point);
     void Drag(Vec2 from, Vec2 to, double seconds);
+    // A drag in parts, for paths with corners: press, moves of the held pointer, release.
+    void Press(Vec2 point);
+    void MoveTo(Vec2 point, double seconds);
+    void Release();
     void Back();
 
     // The topmost element that is shown (active, drawn with some opacity, on the canvas) and whose

@@ -189,6 +189,19 @@ nlohmann::json ScriptRunner::RunStep(const nlohmann::json& step, const std::stri
             }
             app_.Drag(ReadPoint(value[0], where, "the start"), ReadPoint(value[1], where, "the end"),
                       value[2].get<double>());
+        } else if (action == "press") {
+            app_.Press(ReadPoint(value, where, "the point"));
+        } else if (action == "move") {
+            if (!value.is_array() || value.size() != 2 || !value[1].is_number() ||
+                !(value[1].get<double>() >= 0) || value[1].get<double>() > MaxWaitSeconds) {
+                Fail(where, "a move is [[x, y], seconds]");
+            }
+            app_.MoveTo(ReadPoint(value[0], where, "the point"), value[1].get<double>());
+        } else if (action == "release") {
+            if (!value.is_boolean() || !value.get<bool>()) {
+                Fail(where, "write {\"release\": true}");
+            }
+            app_.Release();
         } else if (action == "back") {
             if (!value.is_boolean()) {
                 Fail(where, "write {\"back\": true}");
@@ -205,10 +218,10 @@ nlohmann::json ScriptRunner::RunStep(const nlohmann::json& step, const std::stri
             app_.WriteDump(ReadText(value, where, "the JSON path (or true)"));
             return app_.Dump();
         } else {
-            Fail(where,
-                 "unknown step \"" + action +
-                     "\" (known: wait, frames, scene, tap, tap_at, tap_text, wait_for_text, drag, back, "
-                     "app_event, screenshot, dump)");
+            Fail(where, "unknown step \"" + action +
+                            "\" (known: wait, frames, scene, tap, tap_at, tap_text, wait_for_text, drag, "
+                            "press, move, release, back, "
+                            "app_event, screenshot, dump)");
         }
         return nullptr;
     } catch (const std::exception& e) {
