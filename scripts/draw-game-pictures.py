@@ -942,12 +942,12 @@ BOOK_SPOTS = [
     ("BoardEdge", [1], (-3.15, 2.0), False),
     ("ForeEdge", [12], (3.2, 1.45), True),
     ("Ribbon", [5], (0.5, 0.25), False),
-    ("TextBlock", [6], (-0.6, -0.75), False),
-    ("Bands", [9], (-1.55, -1.9), True),
-    ("Board", [11], (0.6, -2.0), False),
-    ("Joint", [4], (-1.1, -2.6), False),
-    ("Spine", [7], (-1.55, -3.4), True),
-    ("Foot", [10], (-0.3, -4.75), False),
+    ("TextBlock", [6], (-0.6, -0.5), False),
+    ("Bands", [9], (-1.55, -1.65), True),
+    ("Board", [11], (0.6, -1.75), False),
+    ("Joint", [4], (-1.1, -2.35), False),
+    ("Spine", [7], (-1.55, -3.15), True),
+    ("Foot", [10], (-0.3, -4.5), False),
 ]
 
 
@@ -1011,7 +1011,7 @@ def closed_book(c):
     u = BOOK_PPU
     # An upright book turned to show its spine (left) and its front board (right), seen from a
     # little above so the head of the text block shows.
-    sx0, sy0 = book_px(-2.0, -1.0)  # spine, top left
+    sx0, sy0 = book_px(-2.0, -0.75)  # spine, top left
     spine_w, height, cover_w, depth = 0.9 * u, 3.6 * u, 2.6 * u, 0.45 * u
     shadow = Canvas(c.w, c.h)
     shadow.poly([(sx0, sy0 + height), (sx0 + spine_w + cover_w, sy0 + height - depth),
