@@ -97,11 +97,15 @@ void GameVelmorinMazePlayerHandler::Start() {
             }
         });
     }
-    // A paused application must not find the monk still walking when it comes back.
+    // A paused application must not find the monk still walking when it comes back: the touch
+    // that was down counts as ended, and he waits for a new one.
     appEvents_ = platform::Platform::Current().Events().Subscribe([self](platform::AppEvent event) {
         if (event == platform::AppEvent::Pause || event == platform::AppEvent::FocusLost) {
-            if (auto* player = self.Get(); player != nullptr && player->Body() != nullptr) {
-                player->Body()->Stop();
+            if (auto* player = self.Get()) {
+                player->touchEnded_ = true;
+                if (player->Body() != nullptr) {
+                    player->Body()->Stop();
+                }
             }
         }
     });
@@ -124,6 +128,9 @@ void GameVelmorinMazePlayerHandler::StartGame() {
 }
 
 void GameVelmorinMazePlayerHandler::Update() {
+    if (platform::Canvas* canvas = GetElement().GetCanvas(); canvas != nullptr && canvas->GetInput().PointerPressed()) {
+        touchEnded_ = false;
+    }
     const double now = Now();
     if (gameState == StartAnimation) {
         AnimateStart(now - gameStartTime);
@@ -177,7 +184,7 @@ void GameVelmorinMazePlayerHandler::FixedUpdate() {
     }
     platform::Canvas* canvas = GetElement().GetCanvas();
     const float step = float(platform::FrameLoop::FixedDeltaTime);
-    if (gameState == Playing && canvas != nullptr && canvas->GetInput().PointerHeld()) {
+    if (gameState == Playing && canvas != nullptr && canvas->GetInput().PointerHeld() && !touchEnded_) {
         if (platform::World2D* world = body->World()) {
             targetPos =
                 world->ScreenToWorld(canvas->GetInput().PointerPosition()) + platform::Vec2{0, FingerOffset};

@@ -71,6 +71,7 @@ private:
     platform::CallbackSubscription press_;
     platform::CallbackSubscription contact_;
     platform::AppEvents::Subscription appEvents_;
+    bool touchEnded_ = false; // the application was paused under a finger that is still down
 };
 
 } // namespace guide
