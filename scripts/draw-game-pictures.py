@@ -238,31 +238,51 @@ def icon_picture():
     for k in range(9):
         x = 70 + k * 42
         c.line([(x, h - 60), (x + 8, h - 90), (x + 16, h - 60)], (*mix(GREEN, CREAM, 0.4), 255), 3)
-    # Halo.
-    c.circle(w / 2, 175, 72, (*CREAM, 255), outline=(*BROWN_MID, 255), width=4)
-    for k in range(16):
-        a = 2 * math.pi * k / 16
-        c.line([(w / 2 + 52 * math.cos(a), 175 + 52 * math.sin(a)), (w / 2 + 66 * math.cos(a), 175 + 66 * math.sin(a))],
-               (*GOLD, 255), 4)
-    # Robe.
-    c.poly([(w / 2 - 60, 250), (w / 2 + 60, 250), (w / 2 + 120, h - 110), (w / 2 - 120, h - 110)], (*RED, 255))
-    c.poly([(w / 2 - 60, 250), (w / 2 - 20, 250), (w / 2 - 40, h - 110), (w / 2 - 120, h - 110)], (*mix(RED, BROWN, 0.3), 255))
-    c.poly([(w / 2 - 30, 250), (w / 2 + 30, 250), (w / 2 + 14, h - 110), (w / 2 - 14, h - 110)], (*BLUE, 255))
-    c.line([(w / 2 - 60, 250), (w / 2 - 120, h - 110)], (*GOLD, 255), 5)
-    c.line([(w / 2 + 60, 250), (w / 2 + 120, h - 110)], (*GOLD, 255), 5)
-    # Head and beard.
-    c.ellipse(w / 2, 178, 34, 42, (232, 196, 160, 255))
-    c.poly([(w / 2 - 30, 190), (w / 2 + 30, 190), (w / 2, 250)], (*mix(CREAM, BROWN_MID, 0.5), 255))
-    c.ellipse(w / 2 - 12, 170, 4, 3, (*BROWN, 255))
-    c.ellipse(w / 2 + 12, 170, 4, 3, (*BROWN, 255))
-    c.d.arc(c.s(w / 2 - 36, 130, w / 2 + 36, 200), 200, 340, fill=(*BROWN_MID, 255), width=6 * SS)
-    # Book in the left hand, blessing right hand.
-    c.rect(w / 2 - 110, 330, w / 2 - 40, 420, (*BROWN, 255), radius=6)
-    c.rect(w / 2 - 104, 336, w / 2 - 46, 414, (*RED, 255), radius=4)
-    c.poly([(w / 2 - 75, 350), (w / 2 - 60, 375), (w / 2 - 75, 400), (w / 2 - 90, 375)], (*GOLD, 255))
-    c.circle(w / 2 + 82, 330, 18, (232, 196, 160, 255))
-    c.line([(w / 2 + 78, 330), (w / 2 + 74, 300)], (232, 196, 160, 255), 8)
-    c.line([(w / 2 + 88, 330), (w / 2 + 90, 302)], (232, 196, 160, 255), 8)
+    cx = w / 2
+    skin = (232, 196, 160, 255)
+    gold = (*GOLD, 255)
+    # Halo with a punched rim.
+    c.circle(cx, 170, 74, (*mix(GOLD_LIGHT, CREAM, 0.35), 255), outline=(*BROWN_MID, 255), width=4)
+    for k in range(20):
+        a = 2 * math.pi * k / 20
+        c.circle(cx + 64 * math.cos(a), 170 + 64 * math.sin(a), 3.5, (*BROWN_MID, 255))
+    # The mantle: rounded shoulders falling in a long bell to the feet.
+    shoulders = [(cx + 92 * math.cos(a), 262 + 40 * math.sin(a)) for a in [math.pi + k * math.pi / 16 for k in range(17)]]
+    mantle = [(cx - 124, h - 108)] + shoulders + [(cx + 124, h - 108)]
+    c.poly(mantle, (*RED, 255))
+    c.poly([(cx - 124, h - 108), (cx - 92, 262), (cx - 40, 250), (cx - 60, h - 108)], (*mix(RED, BROWN, 0.3), 255))
+    # The tunic between the mantle's edges, with a gold band.
+    c.poly([(cx - 34, 236), (cx + 34, 236), (cx + 52, h - 108), (cx - 52, h - 108)], (*BLUE, 255))
+    c.poly([(cx - 8, 236), (cx + 8, 236), (cx + 12, h - 108), (cx - 12, h - 108)], gold)
+    c.line([(cx - 92, 270), (cx - 124, h - 110)], gold, 5)
+    c.line([(cx + 92, 270), (cx + 124, h - 110)], gold, 5)
+    # Feet.
+    c.ellipse(cx - 22, h - 104, 16, 7, (*BROWN, 255))
+    c.ellipse(cx + 22, h - 104, 16, 7, (*BROWN, 255))
+    # Head: hair, face, beard.
+    c.ellipse(cx, 168, 40, 46, (*BROWN_MID, 255))
+    c.ellipse(cx, 176, 30, 38, skin)
+    c.poly([(cx - 30, 186), (cx - 18, 226), (cx, 238), (cx + 18, 226), (cx + 30, 186), (cx, 204)],
+           (*mix(CREAM, BROWN_MID, 0.45), 255))
+    c.ellipse(cx - 11, 168, 4.5, 3, (*BROWN, 255))
+    c.ellipse(cx + 11, 168, 4.5, 3, (*BROWN, 255))
+    c.line([(cx - 18, 158), (cx - 5, 156)], (*BROWN, 255), 2.5)
+    c.line([(cx + 5, 156), (cx + 18, 158)], (*BROWN, 255), 2.5)
+    c.line([(cx, 170), (cx - 3, 186), (cx + 2, 188)], (*mix(skin[:3], BROWN, 0.4), 255), 2)
+    # The left arm carries a gospel book against the chest.
+    c.poly([(cx - 88, 280), (cx - 40, 300), (cx - 36, 336), (cx - 92, 330)], (*mix(RED, BROWN, 0.15), 255))
+    c.rect(cx - 96, 300, cx - 26, 390, (*BROWN, 255), radius=6)
+    c.rect(cx - 90, 306, cx - 32, 384, (*RED, 255), radius=4)
+    c.poly([(cx - 61, 318), (cx - 46, 345), (cx - 61, 372), (cx - 76, 345)], gold)
+    for x, y in ((cx - 84, 312), (cx - 38, 312), (cx - 84, 378), (cx - 38, 378)):
+        c.circle(x, y, 3.5, gold)
+    c.ellipse(cx - 30, 372, 13, 10, skin)
+    # The right hand raised in blessing, out of a wide sleeve.
+    c.poly([(cx + 60, 290), (cx + 96, 300), (cx + 100, 330), (cx + 66, 334)], (*mix(RED, BROWN, 0.15), 255))
+    c.ellipse(cx + 84, 300, 15, 19, skin)
+    for k, (dx, top) in enumerate(((-8, 268), (-1, 262), (7, 266))):
+        c.line([(cx + 84 + dx, 296), (cx + 84 + dx, top)], skin, 7)
+    c.line([(cx + 92, 304), (cx + 102, 292)], skin, 7)
     # Inscription plates.
     c.rect(60, 60, 140, 96, (*RED, 255), radius=6)
     c.text(100, 78, "ΟΡ", "NotoSerif-Bold.ttf", 24, (*CREAM, 255))

@@ -128,7 +128,8 @@ void GameVelmorinMazePlayerHandler::StartGame() {
 }
 
 void GameVelmorinMazePlayerHandler::Update() {
-    if (platform::Canvas* canvas = GetElement().GetCanvas(); canvas != nullptr && canvas->GetInput().PointerPressed()) {
+    if (platform::Canvas* canvas = GetElement().GetCanvas();
+        canvas != nullptr && canvas->GetInput().PointerPressed()) {
         touchEnded_ = false;
     }
     const double now = Now();

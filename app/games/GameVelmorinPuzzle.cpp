@@ -100,7 +100,9 @@ void GameVelmorinPuzzle::BuildBoard() {
         platform::Element* cell = platform::Templates::Instantiate(CellTemplate, *target);
         cell->SetAnchors({0.5f, 1}, {0.5f, 1});
         cell->SetPivot({0, 1});
-        cell->SetSize(cellSize_);
+        // A hair larger than the cell, so neighbouring pictures meet without a seam of background
+        // where their edges round to different pixels.
+        cell->SetSize(cellSize_ + platform::Vec2{SeamOverlap, SeamOverlap});
         cell->SetAnchoredPosition(board_.CellPosition(k, size));
         cell->AddComponent<GameVelmorinPuzzlePiece>()->index = k;
         TargetPuzzles.push_back(cell->Weak());

@@ -52,6 +52,7 @@ public:
 
     // How fast the drag copy trails the finger (per second of the fixed step).
     static constexpr float FollowRate = 20;
+    static constexpr float SeamOverlap = 0.75f;
     // Room around a piece in its tray slide.
     static constexpr float TrayPadding = 24;
     static constexpr const char* CellTemplate = "GamePuzzle";

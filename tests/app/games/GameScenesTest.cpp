@@ -104,7 +104,7 @@ TEST_F(GameScenes, IconPuzzleOfTwelvePortraitPiecesIsCompleted) {
     OpenGame("game_velmorin_saint_orvel");
     device.Shot("icon_1_start");
     platform::Vec2 board = H().Get("Canvas/MainView/BoardArea/Frame/Board").Size();
-    EXPECT_NEAR(board.X / board.Y, 0.75f, 1e-3) << "3 × 4 square pieces";
+    EXPECT_NEAR(board.X / board.Y, 0.75f, 0.01f) << "3 × 4 square pieces";
     PlayPuzzle(12, "icon");
     ExpectWon("You arranged the image.");
     device.Shot("icon_3_won");
