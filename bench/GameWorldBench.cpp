@@ -7,6 +7,8 @@
 //   BookRest      the book puzzle at rest (its world steps too)
 // Peer: the 16.7 ms budget of 60 frames per second (budget_%: the mean frame as a share of it).
 
+#include "bench/FrameBudget.h"
+
 #include "app/games/GameVelmorinMazePlayerHandler.h"
 #include "app/widgets/Slider2.h"
 #include "platform/ui/SimInput.h"
@@ -16,14 +18,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 
 namespace {
 
 using testing_support::GuideDevice;
 
-constexpr double FrameBudgetSeconds = 1.0 / 60.0;
 const std::string MazeWorld = "Canvas/MainView/WorldView/World";
 const std::string BookWorld = "Canvas/MainView/WorldView/World";
 
@@ -40,8 +40,9 @@ struct Game {
         run.Pixels = {1080, 1920};
         Device.Start(run);
         Device.Wait(2);
-        Device.H().RunScript(R"([{"tap": "Canvas/UIHeader/Bar/Menu"}, {"wait": 0.6}, {"tap": "Canvas/UIMenu/Panel/)" +
-                             key + R"("}, {"wait": 2.5}])");
+        Device.H().RunScript(
+            R"([{"tap": "Canvas/UIHeader/Bar/Menu"}, {"wait": 0.6}, {"tap": "Canvas/UIMenu/Panel/)" + key +
+            R"("}, {"wait": 2.5}])");
     }
     platform::SceneHarness& H() { return Device.H(); }
 };
@@ -49,16 +50,9 @@ struct Game {
 template <typename F> void Measure(benchmark::State& state, platform::SceneHarness& h, F&& frame) {
     const auto versionBefore = h.GetCanvas().DrawListVersion();
     const long stepsBefore = h.Get(MazeWorld).GetComponent<platform::World2D>()->StepCount();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        frame();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    const double mean = total / double(state.iterations());
-    state.counters["frame_ms"] = mean * 1000;
-    state.counters["budget_%"] = mean / FrameBudgetSeconds * 100;
-    state.counters["redraws"] = double(h.GetCanvas().DrawListVersion() - versionBefore) / double(state.iterations());
+    MeasureFrames(state, frame);
+    state.counters["redraws"] =
+        double(h.GetCanvas().DrawListVersion() - versionBefore) / double(state.iterations());
     state.counters["world_steps"] =
         double(h.Get(MazeWorld).GetComponent<platform::World2D>()->StepCount() - stepsBefore) /
         double(state.iterations());

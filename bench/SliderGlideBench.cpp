@@ -8,6 +8,8 @@
 // Counters: fps is frames per second of frame work alone; budget_% the mean frame as a share of
 // the 16.7 ms budget of 60 frames per second.
 
+#include "bench/FrameBudget.h"
+
 #include "app/widgets/Slider2.h"
 #include "app/widgets/SliderControllers.h"
 #include "platform/gfx/Picture.h"
@@ -27,8 +29,6 @@
 namespace {
 
 using namespace platform;
-
-constexpr double FrameBudgetSeconds = 1.0 / 60.0;
 
 // A photograph-like picture: smooth colour fields, different for every slide.
 PicturePtr Photo(int seed) {
@@ -96,15 +96,7 @@ struct Gallery {
 };
 
 template <typename F> void Measure(benchmark::State& state, F&& frame) {
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        frame();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    const double mean = total / double(state.iterations());
-    state.counters["fps"] = 1 / mean;
-    state.counters["budget_%"] = mean / FrameBudgetSeconds * 100;
+    state.counters["fps"] = 1 / MeasureFrames(state, frame);
 }
 
 void Glide(benchmark::State& state) {

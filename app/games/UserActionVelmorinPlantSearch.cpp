@@ -1,7 +1,7 @@
 #include "app/games/UserActionVelmorinPlantSearch.h"
 
 #include "app/games/FoundMarks.h"
-#include "app/games/UserActionVelmorinSnail.h"
+#include "app/games/SearchBoxes.h"
 #include "app/widgets/AnimHelper.h"
 #include "app/widgets/OpacityFader.h"
 #include "app/widgets/Slider2.h"
@@ -162,7 +162,7 @@ void UserActionVelmorinPlantSearch::ShowCategory(int setCategoryTo, double delay
             if (box == nullptr) {
                 throw platform::Failure("box " + std::to_string(i) + " is missing");
             }
-            ShowLook(*box, marks.Found(KeyOf(category, int(i))), delay + 0.1, true);
+            ShowFoundLook(Anim, *box, marks.Found(KeyOf(category, int(i))), delay + 0.1, true);
         } catch (const std::exception& e) {
             platform::Log::Error(
                 platform::FailureText("UserActionVelmorinPlantSearch.SetupGameUI error: ", e));
@@ -178,23 +178,6 @@ void UserActionVelmorinPlantSearch::HideCategory() {
     }
 }
 
-void UserActionVelmorinPlantSearch::ShowLook(platform::Element& box, bool found, double delay,
-                                             bool interactableAtOnce) {
-    if (Anim == nullptr) {
-        return;
-    }
-    OpacityFader::GroupOf(box);
-    Anim->Get(&box).Alpha(found ? FoundLook::FoundAlpha : FoundLook::MissingAlpha, false);
-    if (interactableAtOnce) {
-        Anim->InteractableDuringTheAnimation(true);
-    }
-    Anim->Run(delay);
-    if (platform::Element* mark = box.Child(0)) {
-        float scale = found ? FoundLook::FoundScale : FoundLook::MissingScale;
-        Anim->Get(mark).Scale(scale, scale).Run(delay);
-    }
-}
-
 platform::Sequence UserActionVelmorinPlantSearch::ToggleActiveState(int index, bool) {
     if (index < 0 || index >= int(Boxes.size())) {
         co_return;
@@ -203,20 +186,14 @@ platform::Sequence UserActionVelmorinPlantSearch::ToggleActiveState(int index, b
     const int key = KeyOf(category, index);
     const bool wasFound = marks.Found(key);
     if (platform::Element* box = Boxes[size_t(index)].Get()) {
-        ShowLook(*box, !wasFound, 0, false);
+        ShowFoundLook(Anim, *box, !wasFound, 0, false);
     }
     marks.Set(key, !wasFound);
     marks.Save();
     if (!marks.AllFound()) {
         co_return;
     }
-    for (auto& weak : Boxes) {
-        if (platform::Element* box = weak.Get()) {
-            if (auto* button = box->GetComponent<platform::Button>()) {
-                button->SetInteractable(false);
-            }
-        }
-    }
+    DisableBoxes(Boxes);
     marks.Clear();
     marks.Save();
     co_await Finish(SuccessKey, false, std::nullopt);

@@ -45,7 +45,6 @@ public:
 private:
     const std::vector<platform::PicturePtr>& ImagesOf(int categoryIndex) const;
     const std::vector<std::string>& TextsOf(int categoryIndex) const;
-    void ShowLook(platform::Element& box, bool found, double delay, bool interactableAtOnce);
     int MarkCount() const;
 
     std::vector<platform::CallbackSubscription> clicks_;

@@ -1,6 +1,7 @@
 #include "app/games/UserActionVelmorinSnail.h"
 
 #include "app/games/FoundMarks.h"
+#include "app/games/SearchBoxes.h"
 #include "app/widgets/AnimHelper.h"
 #include "app/widgets/OpacityFader.h"
 #include "app/widgets/Slider2.h"
@@ -53,30 +54,13 @@ void UserActionVelmorinSnail::SetupGameUI() {
                     game->BoxTapped(weakBox.Get());
                 }
             }));
-            ShowLook(*box, marks.Found(int(i)), 0.3 + 0.1 * double(i), true);
+            ShowFoundLook(Anim, *box, marks.Found(int(i)), 0.3 + 0.1 * double(i), true);
         } catch (const std::exception& e) {
             platform::Log::Error(platform::FailureText("UserActionVelmorinSnail.SetupGameUI error: ", e));
         }
     }
     FadeIn(BackBtn.Get(), 0.3);
     ShowDialog(DialogKey, 1);
-}
-
-void UserActionVelmorinSnail::ShowLook(platform::Element& box, bool found, double delay,
-                                       bool interactableAtOnce) {
-    if (Anim == nullptr) {
-        return;
-    }
-    OpacityFader::GroupOf(box);
-    Anim->Get(&box).Alpha(found ? FoundLook::FoundAlpha : FoundLook::MissingAlpha, false);
-    if (interactableAtOnce) {
-        Anim->InteractableDuringTheAnimation(true);
-    }
-    Anim->Run(delay);
-    if (platform::Element* icon = box.Child(0)) {
-        float scale = found ? FoundLook::FoundScale : FoundLook::MissingScale;
-        Anim->Get(icon).Scale(scale, scale).Run(delay);
-    }
 }
 
 void UserActionVelmorinSnail::BoxTapped(platform::Element* box) {
@@ -108,7 +92,7 @@ platform::Sequence UserActionVelmorinSnail::ToggleActiveState(int selectedValue,
     marks.Save();
     for (int i = index; i < count; ++i) {
         if (platform::Element* box = Boxes[size_t(i)].Get()) {
-            ShowLook(*box, i <= selectedValue, 0, false);
+            ShowFoundLook(Anim, *box, i <= selectedValue, 0, false);
         }
         if (i + 1 < count) {
             co_await platform::WaitSeconds(RippleSeconds);
@@ -124,13 +108,7 @@ platform::Sequence UserActionVelmorinSnail::Finished() {
     FoundMarks marks(platform::Platform::Current().Prefs(), KeyPrefix, int(Boxes.size()));
     marks.Clear();
     marks.Save();
-    for (auto& weak : Boxes) {
-        if (platform::Element* box = weak.Get()) {
-            if (auto* button = box->GetComponent<platform::Button>()) {
-                button->SetInteractable(false);
-            }
-        }
-    }
+    DisableBoxes(Boxes);
     co_await Finish(SuccessKey, false, std::nullopt);
 }
 

@@ -34,19 +34,9 @@ public:
 
 private:
     void BoxTapped(platform::Element* box);
-    void ShowLook(platform::Element& box, bool found, double delay, bool interactableAtOnce);
     platform::Sequence Finished();
 
     std::vector<platform::CallbackSubscription> clicks_;
-};
-
-// The look of a search game's box: found at full opacity with its mark (child 0) enlarged,
-// not found dimmed at the normal size.
-struct FoundLook {
-    static constexpr float FoundAlpha = 1;
-    static constexpr float MissingAlpha = 0.3f;
-    static constexpr float FoundScale = 1.2f;
-    static constexpr float MissingScale = 1;
 };
 
 } // namespace guide
