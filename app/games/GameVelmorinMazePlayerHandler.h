@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/core/AppEvents.h"
 #include "platform/core/CallbackList.h"
 #include "platform/core/Color.h"
 #include "platform/ui/Component.h"
@@ -70,7 +69,7 @@ private:
 
     platform::CallbackSubscription press_;
     platform::CallbackSubscription contact_;
-    platform::AppEvents::Subscription appEvents_;
+    platform::CallbackSubscription appEvents_;
     bool touchEnded_ = false; // the application was paused under a finger that is still down
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/games/PuzzleBoard.h"
-#include "platform/core/AppEvents.h"
+#include "platform/core/CallbackList.h"
 #include "platform/core/Sequence.h"
 #include "platform/gfx/Picture.h"
 #include "platform/ui/Component.h"
@@ -77,7 +77,7 @@ private:
     PuzzleBoard board_;
     platform::Vec2 cellSize_;
     bool removing_ = false; // a placed piece is leaving the tray
-    platform::AppEvents::Subscription appEvents_;
+    platform::CallbackSubscription appEvents_;
 };
 
 } // namespace guide
