@@ -14,8 +14,11 @@ packages=(
   libjpeg-turbo-progs libpng-dev netpbm webp
   libcurl4-openssl-dev curl libre2-dev libpcre2-dev
   libmpg123-dev tzdata
-  xvfb xdotool x11-apps x11-utils
+  xvfb xdotool x11-apps x11-utils xauth
   libbox2d-dev python3-pil
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
+  libzxing-dev libwebkit2gtk-4.1-dev
+  qrencode zint zbar-tools
 )
 
 missing=()
