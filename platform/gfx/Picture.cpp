@@ -35,6 +35,15 @@ Picture::Picture(int width, int height, std::vector<uint8_t> pixels)
     }
 }
 
+void Picture::SwapPixels(std::vector<uint8_t>& pixels) {
+    if (pixels.size() != pixels_.size()) {
+        throw Failure("Picture: " + std::to_string(pixels.size()) + " bytes do not make a " +
+                      std::to_string(width_) + " x " + std::to_string(height_) + " RGBA picture");
+    }
+    pixels_.swap(pixels);
+    MarkChanged();
+}
+
 Rgba8 Picture::At(int x, int y) const {
     assert(x >= 0 && y >= 0 && x < width_ && y < height_);
     const uint8_t* p = RowData(y) + size_t(x) * 4;
