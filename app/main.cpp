@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/desktop/DesktopApp.h"
+#include "platform/media/Media.h"
 #include "platform/net/Network.h"
 #include "platform/net/SimReachability.h"
 #include "platform/scene/HeadlessApp.h"
@@ -229,6 +230,10 @@ int main(int argc, char** argv) {
     platform::Network network(current, headless ? std::unique_ptr<platform::Reachability>(
                                                       std::make_unique<platform::SimReachability>())
                                                 : std::make_unique<platform::DesktopReachability>());
+    // Devices open on first use: a machine without a camera or a sound card runs all the same.
+    platform::Media media(current,
+                          platform::MediaOptions::FromEnvironment(
+                              headless ? platform::MediaTiming::Simulated : platform::MediaTiming::RealTime));
 
     if (options.Report) {
         try {

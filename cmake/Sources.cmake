@@ -8,6 +8,8 @@ endfunction()
 function(guide_library name dir)
   guide_sources(sources ${dir})
   list(FILTER sources EXCLUDE REGEX ".*/app/main\\.cpp$")
+  # Folders of programs of their own, built beside the library.
+  list(FILTER sources EXCLUDE REGEX ".*/platform/desktop/webview/.*")
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -6,15 +6,40 @@
 #include "platform/desktop/SdlAppEvents.h"
 #include "platform/desktop/SdlInputAdapter.h"
 #include "platform/gfx/WindowRenderer.h"
+#include "platform/media/Media.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Canvas.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
 namespace platform {
+
+namespace {
+
+// Tells the web views where the guide's window is, when that has changed.
+void UpdateHostWindow(const WindowRenderer& window, HostWindow& last) {
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(window.WindowId());
+    if (!sdlWindow || !Media::HasCurrent()) {
+        return;
+    }
+    HostWindow host;
+    SDL_GetWindowPosition(sdlWindow, &host.ScreenX, &host.ScreenY);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(sdlWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
+        host.NativeId = std::to_string(info.info.x11.window);
+    }
+    if (host.ScreenX != last.ScreenX || host.ScreenY != last.ScreenY || host.NativeId != last.NativeId) {
+        last = host;
+        Media::Current().WebViews().SetHostWindow(host);
+    }
+}
+
+} // namespace
 
 bool DisplayAvailable() {
     auto set = [](const char* name) {
@@ -48,6 +73,7 @@ int RunDesktop(const DesktopRun& run) {
         auto last = clock::now();
         const auto frameBudget = std::chrono::microseconds(16667);
         SdlAppEvents lifecycle;
+        HostWindow host{-1, -1, ""};
         while (!platform.QuitRequested()) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
@@ -63,6 +89,7 @@ int RunDesktop(const DesktopRun& run) {
                 }
                 input.Handle(event);
             }
+            UpdateHostWindow(window, host);
             auto now = clock::now();
             double delta = std::chrono::duration<double>(now - last).count();
             last = now;

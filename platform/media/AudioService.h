@@ -15,7 +15,7 @@ namespace sdl {
 class MixerDevice;
 }
 
-// Clip playback on SDL_mixer (MP3 through mpg123). The audio device is opened on first use; a
+// Clip playback on the SDL mixer library (MP3 through mpg123). The audio device is opened on first use; a
 // machine without one runs on without sound. Main thread only.
 class AudioService {
 public:

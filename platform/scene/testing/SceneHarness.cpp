@@ -9,10 +9,12 @@ namespace platform {
 
 SceneHarness::SceneHarness(SceneHarnessOptions options)
     : sim_(std::make_unique<SimPlatform>(std::move(options.Sim))),
+      media_(std::make_unique<platform::Media>(*sim_->Instance, std::move(options.Media))),
       app_(std::make_unique<HeadlessApp>(std::move(options.Headless))) {}
 
 SceneHarness::~SceneHarness() {
     app_.reset();
+    media_.reset();
     sim_.reset();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Log.h"
+#include "platform/media/Media.h"
 #include "platform/scene/ElementState.h"
 #include "platform/scene/HeadlessApp.h"
 #include "platform/scene/SceneManager.h"
@@ -17,6 +18,9 @@ namespace platform {
 struct SceneHarnessOptions {
     SimOptions Sim;           // temporary data folder; assets from GUIDE_ASSETS_DIR unless set
     HeadlessOptions Headless; // 360 × 640 pixels, 60 frames per second
+    // Simulated media: the dummy audio device, no camera unless Media.Camera names pictures,
+    // simulated web views.
+    MediaOptions Media = {MediaTiming::Simulated, CameraSetting::Parse("none"), {}};
 };
 
 // Boots a simulated platform with a headless canvas and drives it for scene tests:
@@ -40,6 +44,7 @@ public:
     Canvas& GetCanvas() { return app_->GetCanvas(); }
     SceneManager& Scenes() { return app_->Scenes(); }
     LogCapture& Log() { return log_; }
+    platform::Media& GetMedia() { return *media_; }
 
     void LoadScene(const std::string& name) { app_->LoadScene(name); }
     // A template instance under the element at parentPath (the scene root when empty).
@@ -64,6 +69,7 @@ public:
 private:
     LogCapture log_;
     std::unique_ptr<SimPlatform> sim_;
+    std::unique_ptr<platform::Media> media_;
     std::unique_ptr<HeadlessApp> app_;
 };
 

@@ -71,4 +71,25 @@ TEST(SdlIncludeRule, PublicGfxHeadersNameNoSdl) {
     EXPECT_EQ(Lines(Matches(Source / "platform/gfx/paint", SdlInclude)), "");
 }
 
+const std::regex MediaLibraryInclude(
+    R"(#\s*include\s*[<"](SDL2/)?SDL_mixer\.h|#\s*include\s*[<"](libav\w+|libsw\w+|ZXing|linux/videodev2)[/.])");
+const std::regex GtkInclude(R"(#\s*include\s*[<"](gtk|gdk|webkit2|glib|jsc)[/.-])");
+
+// FFmpeg, SDL_mixer, ZXing and V4L2 are platform/media's; WebKitGTK is guide-webview's. The app and
+// the layers above reach them through the media interfaces, whose headers name none of them.
+TEST(SdlIncludeRule, MediaLibrariesStayBehindTheMediaInterfaces) {
+    for (const char* area : {"platform/ui", "platform/scene", "platform/gfx", "app", "tools"}) {
+        EXPECT_EQ(Lines(Matches(Source / area, MediaLibraryInclude)), "") << area;
+        EXPECT_EQ(Lines(Matches(Source / area, GtkInclude)), "") << area;
+    }
+    const fs::path media = Source / "platform/media";
+    EXPECT_EQ(Lines(Matches(media, SdlInclude, Files::HeadersOnly, Depth::DirectlyIn)), "");
+    EXPECT_EQ(Lines(Matches(media, MediaLibraryInclude, Files::HeadersOnly, Depth::DirectlyIn)), "");
+    EXPECT_EQ(Lines(Matches(media, std::regex(R"(\b(SDL_|Mix_|AV|av_|sws_|ZXing::)\w+)"), Files::HeadersOnly,
+                            Depth::DirectlyIn)),
+              "");
+    EXPECT_EQ(Lines(Matches(media, GtkInclude)), "");
+    EXPECT_EQ(Lines(Matches(Source / "platform/desktop", GtkInclude, Files::All, Depth::DirectlyIn)), "");
+}
+
 } // namespace
