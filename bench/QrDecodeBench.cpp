@@ -1,11 +1,15 @@
 // QR decoding of 1280x720 camera frames: ZXing-cpp as the scanner runs it, against zbarimg (zbar)
 // on the same frames. zbarimg is one process over all frames; its start-up cost is taken out by
 // also timing it on the first frame alone: per frame = (all - one) / (frames - 1).
+// ScannerFrame is the frame loop's share: the scanner's Update when a new camera frame is due
+// while a decode is asked for (the frame into the picture, a copy to the decoder's thread).
 
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/PictureDecoder.h"
 #include "platform/gfx/PictureEncoder.h"
+#include "platform/media/DesktopCameraService.h"
 #include "platform/media/zxing/BarcodeReader.h"
+#include "platform/sim/SimPlatform.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -14,6 +18,7 @@
 #include <chrono>
 #include <map>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -115,6 +120,41 @@ BENCHMARK(BM_ZbarimgPerFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+void BM_ScannerFrame(benchmark::State& state) {
+    auto& corpus = Frames(3);
+    platform::SimPlatform sim;
+    platform::DesktopCameraService cameras(
+        sim.Instance->Clock(),
+        platform::CameraSetting::Parse("file:" + corpus.Dir.Path().string() + "/frames"));
+    std::filesystem::create_directories(corpus.Dir / "frames");
+    for (const auto& file : corpus.Files) {
+        std::filesystem::copy_file(file, corpus.Dir / "frames" / file.filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    auto scanner = cameras.CreateScanner();
+    scanner->StartCamera();
+    while (!scanner->IsReady()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        scanner->Update();
+    }
+    platform::BarcodeScanner::DecodeCallback again;
+    int found = 0;
+    again = [&](const std::string&, const std::string&) {
+        ++found;
+        scanner->Decode(again);
+    };
+    scanner->Decode(again);
+    for (auto _ : state) {
+        state.PauseTiming();
+        sim.Clock->Advance(0.1);                                    // the next frame is due
+        std::this_thread::sleep_for(std::chrono::milliseconds(15)); // the decoder finishes the last one
+        state.ResumeTiming();
+        scanner->Update();
+    }
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_ScannerFrame)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 } // namespace
 

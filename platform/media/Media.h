@@ -30,8 +30,8 @@ struct MediaOptions {
 };
 
 // The media services of one running application: audio, video, cameras and the barcode scanner,
-// web views, vibration. main() and the test fixtures make one after the platform; it is current
-// while it lives. Devices open on first use, so a machine without a camera or a sound card runs.
+// web views, vibration. main() and the test fixtures make one after the platform; it is
+// current while it lives. Devices open on first use, so a machine without a camera or a sound card runs.
 class Media {
 public:
     Media(Platform& platform, MediaOptions options);

@@ -103,7 +103,7 @@ bool VideoDecoder::TakeNext(VideoFrame& out) {
 
 bool VideoDecoder::Finished() {
     std::lock_guard lock(mutex_);
-    return queue_.empty() && ended_ && !restart_;
+    return queue_.empty() && ((ended_ && !restart_) || status_ == Status::Failed);
 }
 
 void VideoDecoder::Recycle(std::vector<uint8_t>&& buffer) {
@@ -130,6 +130,7 @@ void VideoDecoder::Run(std::stop_token stop) {
         std::lock_guard lock(mutex_);
         status_ = Status::Failed;
         error_ = file_.string() + ": " + reason;
+        ended_ = true; // a video that breaks off while playing ends where it broke
         changed_.notify_all();
     };
     try {

@@ -12,13 +12,13 @@ namespace platform::sdl {
 
 namespace {
 // SDL_mixer's finished hook carries no user data; there is one player per device.
-MixerAudioPlayer* hookOwner = nullptr;
+std::atomic<MixerAudioPlayer*> hookOwner = nullptr;
 } // namespace
 
 MixerAudioPlayer::MixerAudioPlayer(std::shared_ptr<MixerDevice> device, FrameLoop& loop,
                                    const RealClock* clock)
     : device_(std::move(device)), clock_(clock) {
-    assert(!hookOwner);
+    assert(!hookOwner.load());
     hookOwner = this;
     Mix_HookMusicFinished(&MixerAudioPlayer::MusicFinished);
     Mix_VolumeMusic(MIX_MAX_VOLUME);
@@ -33,8 +33,9 @@ MixerAudioPlayer::~MixerAudioPlayer() {
 
 void MixerAudioPlayer::MusicFinished() {
     // On the audio thread for a natural end, or inside Mix_HaltMusic on ours.
-    if (hookOwner && !hookOwner->halting_) {
-        hookOwner->finished_ = true;
+    MixerAudioPlayer* owner = hookOwner;
+    if (owner && !owner->halting_) {
+        owner->finished_ = true;
     }
 }
 

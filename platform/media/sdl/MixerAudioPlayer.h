@@ -48,9 +48,9 @@ private:
     AudioClipPtr clip_;
     PlaybackState state_ = PlaybackState::Stopped;
     float volume_ = 1;
-    double restPosition_ = 0; // while stopped or paused on the clock
-    double clockStart_ = 0;   // the clock's time at position restPosition_ while playing
-    bool halting_ = false;
+    double restPosition_ = 0;            // while stopped or paused on the clock
+    double clockStart_ = 0;              // the clock's time at position restPosition_ while playing
+    std::atomic<bool> halting_ = false;  // read by the audio thread's finished hook
     std::atomic<bool> finished_ = false; // set by SDL_mixer when the music ends by itself
     FrameLoop::Subscription poll_;
 };
