@@ -18,6 +18,16 @@ extern char** environ;
 
 namespace platform {
 
+std::vector<char*> ArgumentPointers(const std::vector<std::string>& words) {
+    std::vector<char*> pointers;
+    pointers.reserve(words.size() + 1);
+    for (const auto& word : words) {
+        pointers.push_back(const_cast<char*>(word.c_str()));
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 ChildProcess::ChildProcess(const std::vector<std::string>& argv) {
     if (argv.empty()) {
         throw Failure("no program to start");
@@ -26,11 +36,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         throw Failure(std::string("socketpair: ") + std::strerror(errno));
     }
-    std::vector<char*> args;
-    for (const auto& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
+    std::vector<char*> args = ArgumentPointers(argv);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);

@@ -7,6 +7,9 @@
 
 namespace platform {
 
+// The words as the null-ended pointer array that exec and posix_spawn take; valid while the words live.
+std::vector<char*> ArgumentPointers(const std::vector<std::string>& words);
+
 // A program started with an argument vector (never through a shell), its standard input and
 // output connected to us as one socket for a line protocol; its standard error is ours. Reads
 // never block. The process is ended and reaped at the latest when this object goes.

@@ -1,23 +1,12 @@
 #include "platform/core/WebAddress.h"
 
+#include "platform/core/Hex.h"
+#include "platform/core/SystemBrowser.h"
 #include "platform/core/TextHelpers.h"
 
 namespace platform {
 
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 WebAddressCheck Refuse(std::string reason) {
     WebAddressCheck check;
@@ -44,9 +33,9 @@ std::string PercentDecode(std::string_view text) {
     std::string decoded;
     decoded.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-            HexValue(text[i + 2]) >= 0) {
-            decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+        const int value = text[i] == '%' && i + 2 < text.size() ? HexByteValue(text[i + 1], text[i + 2]) : -1;
+        if (value >= 0) {
+            decoded += static_cast<char>(value);
             i += 2;
         } else {
             decoded += text[i];
@@ -64,10 +53,8 @@ WebAddressCheck CheckWebAddress(std::string_view address,
     const std::string scheme = Lower(std::string(address.substr(0, colon)));
     const std::string_view rest = address.substr(colon + 3);
     if (scheme == "http" || scheme == "https") {
-        const size_t end = rest.find_first_of("/?#");
-        const std::string_view host = rest.substr(0, end);
-        if (host.empty() || host.find_first_of(" \t\r\n\\") != std::string_view::npos) {
-            return Refuse("no host");
+        if (!SystemBrowser::IsWebAddress(address)) {
+            return Refuse("no host, or a blank or control character (blanks go as %20)");
         }
         WebAddressCheck check;
         check.Allowed = true;

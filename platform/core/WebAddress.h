@@ -7,8 +7,8 @@
 
 namespace platform {
 
-// Whether an address may be shown in a web view: "http://" and "https://" addresses with a host,
-// and "file://" addresses of files inside one of the allowed folders (after percent-decoding,
+// Whether an address may be shown in a web view: the web addresses the system browser takes
+// (SystemBrowser::IsWebAddress: http or https, a host, no blank), and "file://" addresses of files inside one of the allowed folders (after percent-decoding,
 // with ".." and symbolic links resolved, so no name climbs out). Nothing else: no other scheme,
 // no bare path.
 struct WebAddressCheck {

@@ -2,6 +2,8 @@
 
 // Media files for tests, made on the spot with the real tools (ffmpeg, qrencode, zint).
 
+#include "platform/core/ChildProcess.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,11 +22,7 @@ namespace testing_support {
 // Runs a program found on PATH with the arguments (no shell), its standard input read from
 // stdinFile when one is given; output is discarded. Throws when it does not exit with 0.
 inline void RunTool(const std::vector<std::string>& argv, const std::filesystem::path& stdinFile = {}) {
-    std::vector<char*> args;
-    for (const auto& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
+    std::vector<char*> args = platform::ArgumentPointers(argv);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, stdinFile.empty() ? "/dev/null" : stdinFile.c_str(),
@@ -77,29 +75,13 @@ inline void MakeTone(const std::filesystem::path& mp3, double seconds) {
 // A test-pattern video with a tone: H.264 and AAC in MP4 unless the file name says otherwise.
 inline void MakeClip(const std::filesystem::path& file, int width, int height, double seconds, int fps = 30) {
     const std::string duration = std::to_string(seconds);
-    RunTool({"ffmpeg",
-             "-v",
-             "error",
-             "-y",
-             "-f",
-             "lavfi",
-             "-i",
-             "testsrc=size=" + std::to_string(width) + "x" + std::to_string(height) +
-                 ":rate=" + std::to_string(fps) + ":duration=" + duration,
-             "-f",
-             "lavfi",
-             "-i",
-             "sine=frequency=300:duration=" + duration,
-             "-c:v",
-             "libx264",
-             "-preset",
-             "ultrafast",
-             "-pix_fmt",
-             "yuv420p",
-             "-c:a",
-             "aac",
-             "-shortest",
-             file.string()});
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    const std::string pattern =
+        "testsrc=size=" + size + ":rate=" + std::to_string(fps) + ":duration=" + duration;
+    const std::string tone = "sine=frequency=300:duration=" + duration;
+    RunTool({"ffmpeg",   "-v",      "error", "-y",  "-f",        "lavfi",      "-i",      pattern,
+             "-f",       "lavfi",   "-i",    tone,  "-c:v",      "libx264",    "-preset", "ultrafast",
+             "-pix_fmt", "yuv420p", "-c:a",  "aac", "-shortest", file.string()});
 }
 
 // A QR code PNG of exactly these bytes (qrencode, 8-bit mode), each module scale pixels.

@@ -20,7 +20,8 @@ TEST(WebAddress, WebAddressesAndFilesOfTheAllowedFoldersOnly) {
     const std::string root = "file://" + pages.string();
 
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"http://example.org/a b", true},
+        {"http://example.org/a%20b", true},
+        {"http://example.org/a b", false}, // blanks go as %20
         {"HTTPS://example.org", true},
         {"https://example.org:8080/x?y#z", true},
         {"http://", false},

@@ -5,7 +5,9 @@
 #include "platform/gfx/PictureEncoder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <span>
 
 namespace media_test {
 
@@ -27,6 +29,17 @@ inline platform::Picture FrameWith(const std::filesystem::path& code, int width 
         }
     }
     return frame;
+}
+
+// Mean difference per colour channel between two RGBA pixel runs of one size.
+inline double MeanDifference(std::span<const uint8_t> a, std::span<const uint8_t> b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (i % 4 != 3) {
+            sum += std::abs(int(a[i]) - int(b[i]));
+        }
+    }
+    return sum / double(a.size() / 4 * 3);
 }
 
 inline void WriteFrame(const std::filesystem::path& png, const std::filesystem::path& code) {

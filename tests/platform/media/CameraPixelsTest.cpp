@@ -1,12 +1,11 @@
 #include "platform/media/ffmpeg/CameraPixels.h"
 #include "platform/core/Failure.h"
 #include "platform/gfx/PictureDecoder.h"
+#include "tests/platform/media/CameraFrames.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -15,65 +14,32 @@ using platform::ff::CameraPixels;
 using testing_support::RunTool;
 using testing_support::TempDir;
 
-// Mean difference per channel between RGBA pixels and a decoded reference picture.
-double MeanDifference(const std::vector<uint8_t>& rgba, const platform::Picture& reference) {
-    double sum = 0;
-    size_t count = 0;
-    const auto pixels = reference.Pixels();
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        if (i % 4 != 3) {
-            sum += std::abs(int(rgba[i]) - int(pixels[i]));
-            ++count;
-        }
-    }
-    return sum / double(count);
-}
-
 // Frames as a webcam sends them, made by ffmpeg from its test pattern, against the pattern as PNG.
 TEST(CameraPixels, YuyvAndMotionJpegFramesBecomeTheirPicture) {
     TempDir dir;
     const std::string source = "testsrc=size=320x240:rate=1";
-    RunTool({"ffmpeg",
-             "-v",
-             "error",
-             "-y",
-             "-f",
-             "lavfi",
-             "-i",
-             source,
-             "-frames:v",
-             "1",
-             (dir / "frame.png").string(),
-             "-frames:v",
-             "1",
-             "-pix_fmt",
-             "yuyv422",
-             "-f",
-             "rawvideo",
-             (dir / "frame.yuyv").string(),
-             "-frames:v",
-             "1",
-             "-q:v",
-             "2",
-             "-f",
-             "mjpeg",
-             (dir / "frame.mjpeg").string()});
+    const std::string png = (dir / "frame.png").string();
+    const std::string yuyvFile = (dir / "frame.yuyv").string();
+    const std::string jpegFile = (dir / "frame.mjpeg").string();
+    RunTool({"ffmpeg",    "-v", "error",     "-y", "-f",       "lavfi",   "-i",    source,     "-frames:v",
+             "1",         png,  "-frames:v", "1",  "-pix_fmt", "yuyv422", "-f",    "rawvideo", yuyvFile,
+             "-frames:v", "1",  "-q:v",      "2",  "-f",       "mjpeg",   jpegFile});
     const auto reference = platform::PictureDecoder::DecodeFile(dir / "frame.png");
 
     std::vector<uint8_t> rgba;
-    const std::string yuyv = testing_support::ReadBytes(dir / "frame.yuyv");
+    const std::string yuyv = testing_support::ReadBytes(yuyvFile);
     CameraPixels fromYuyv(CameraPixelFormat::Yuyv, 320, 240);
     fromYuyv.ToRgba(std::span(reinterpret_cast<const uint8_t*>(yuyv.data()), yuyv.size()), rgba);
     ASSERT_EQ(rgba.size(), 320u * 240u * 4u);
-    EXPECT_LT(MeanDifference(rgba, *reference), 8.0);
+    EXPECT_LT(media_test::MeanDifference(rgba, reference->Pixels()), 8.0);
 
-    const std::string jpeg = testing_support::ReadBytes(dir / "frame.mjpeg");
+    const std::string jpeg = testing_support::ReadBytes(jpegFile);
     CameraPixels fromJpeg(CameraPixelFormat::Mjpeg, 320, 240);
     for (int i = 0; i < 2; ++i) { // the decoder is reused frame after frame
         rgba.clear();
         fromJpeg.ToRgba(std::span(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size()), rgba);
         ASSERT_EQ(rgba.size(), 320u * 240u * 4u);
-        EXPECT_LT(MeanDifference(rgba, *reference), 8.0);
+        EXPECT_LT(media_test::MeanDifference(rgba, reference->Pixels()), 8.0);
     }
 
     // A short YUYV frame and a broken JPEG are failures, not reads past the end.

@@ -3,6 +3,7 @@
 #include "platform/media/VideoService.h"
 #include "platform/media/ffmpeg/VideoDecoder.h"
 #include "platform/sim/SimPlatform.h"
+#include "tests/platform/media/CameraFrames.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -19,15 +20,8 @@ using platform::VideoState;
 using testing_support::RunTool;
 using testing_support::TempDir;
 
-// Mean difference per colour channel between two pictures of one size.
 double MeanDifference(const platform::Picture& a, const platform::Picture& b) {
-    double sum = 0;
-    for (size_t i = 0; i < a.Pixels().size(); ++i) {
-        if (i % 4 != 3) {
-            sum += std::abs(int(a.Pixels()[i]) - int(b.Pixels()[i]));
-        }
-    }
-    return sum / double(a.Pixels().size() / 4 * 3);
+    return media_test::MeanDifference(a.Pixels(), b.Pixels());
 }
 
 class VideoPlayerTest : public ::testing::Test {
