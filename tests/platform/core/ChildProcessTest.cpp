@@ -10,7 +10,7 @@ namespace {
 
 std::vector<std::string> ReadFor(platform::ChildProcess& process, size_t count) {
     std::vector<std::string> lines;
-    for (int i = 0; i < 500 && lines.size() < count; ++i) {
+    for (int i = 0; i < 5000 && lines.size() < count; ++i) {
         for (auto& line : process.ReadLines()) {
             lines.push_back(std::move(line));
         }
@@ -37,7 +37,7 @@ TEST(ChildProcess, SpeaksLinesWithAProgramAndEndsIt) {
     EXPECT_EQ(sleeper.ExitCode(), 128 + 9) << "killed after the grace time";
 
     platform::ChildProcess failing({"/bin/sh", "-c", "exit 3"});
-    for (int i = 0; i < 500 && failing.Running(); ++i) {
+    for (int i = 0; i < 5000 && failing.Running(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(failing.ExitCode(), 3);

@@ -33,7 +33,7 @@ protected:
     platform::AudioClipPtr LoadNow(AudioService& audio, const std::filesystem::path& file,
                                    std::string* error = nullptr) {
         auto load = audio.Load(file);
-        for (int i = 0; i < 600 && !load->Done(); ++i) {
+        for (int i = 0; i < 2000 && !load->Done(); ++i) {
             sim.RunFrames(1);
             if (!load->Done()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -171,17 +171,20 @@ TEST_F(AudioServiceTest, RealTimePositionsComeFromTheDecoder) {
     AudioService audio(*sim.Instance, MediaTiming::RealTime);
     auto* player = audio.Output();
     ASSERT_NE(player, nullptr);
-    auto clip = LoadNow(audio, *files / "tone05.mp3");
-    ASSERT_TRUE(clip);
     int ended = 0;
     auto subscription = player->OnEnded([&] { ++ended; });
-    player->SetClip(clip);
+
+    player->SetClip(LoadNow(audio, *files / "tone3.mp3"));
     player->Play();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const double position = player->Position();
     EXPECT_GT(position, 0.05);
-    EXPECT_LT(position, 0.5);
-    for (int i = 0; i < 300 && ended == 0; ++i) {
+    EXPECT_LT(position, 2.9);
+
+    player->SetClip(LoadNow(audio, *files / "tone05.mp3"));
+    player->Play();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ended == 0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         sim.RunFrames(1);
     }

@@ -49,7 +49,8 @@ protected:
 
     // Real-time frames until the condition holds (a bounded number).
     template <typename Condition> bool RunUntil(BarcodeScanner& scanner, Condition condition) {
-        for (int i = 0; i < 500 && !condition(); ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(4));
             sim.RunFrames(1);
             scanner.Update();

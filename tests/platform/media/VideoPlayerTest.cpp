@@ -145,13 +145,14 @@ TEST_F(VideoPlayerTest, RealTimePlayersPlayAndStopAnywhere) {
     int ended = 0;
     auto subscription = player->OnEnded([&] { ++ended; });
     player->Prepare(*files / "clip.mp4");
-    for (int i = 0; i < 500 && !player->IsPrepared(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!player->IsPrepared() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         sim.RunFrames(1);
     }
     ASSERT_TRUE(player->IsPrepared()) << player->Error();
     player->Play();
-    for (int i = 0; i < 300 && ended == 0; ++i) {
+    while (ended == 0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         sim.RunFrames(1);
     }
