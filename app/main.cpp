@@ -134,24 +134,12 @@ int RunStartupReport() {
             ++failures;
             continue;
         }
+        // Counting queries: the report needs the sizes, not the rows.
         for (auto& lang : project.Languages) {
-            auto groups = content.GetGroups(lang);
-            auto categories = content.GetCategories(lang);
-            auto pois = content.GetPOIs(lang);
-            size_t poiCount = 0;
-            std::function<void(const POIList&)> count = [&](const POIList& list) {
-                if (!list) {
-                    return;
-                }
-                for (auto& row : *list) {
-                    ++poiCount;
-                    count(row->Childrens);
-                }
-            };
-            count(pois);
-            std::cout << "  " << lang << ": " << groups.size() << " groups, " << categories.size()
-                      << " categories, " << poiCount << " POIs (" << (pois ? pois->size() : 0)
-                      << " top level)\n";
+            ContentDatabase::POICounts pois = content.CountPOIs(lang);
+            std::cout << "  " << lang << ": " << content.CountGroups(lang) << " groups, "
+                      << content.CountCategories(lang) << " categories, " << pois.All << " POIs ("
+                      << pois.TopLevel << " top level)\n";
         }
         content.Close();
     }

@@ -9,6 +9,7 @@
 #include "platform/core/TextHelpers.h"
 #include "platform/storage/SqliteDatabase.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -95,35 +96,52 @@ CategoryList ReadCategoryRows(platform::SqliteDatabase& db, const char* sql, con
     return rows;
 }
 
-using RowVector = std::vector<std::shared_ptr<POIDataRow>>;
 using ChildIndex = std::unordered_map<int, std::vector<size_t>>;
 
-POIList BuildLevel(const RowVector& input, const ChildIndex& byParent, std::vector<bool>& placed, int parent,
-                   int step) {
-    if (step > maxTreeStep) {
-        return nullptr;
+// The tree as GetPOIs builds it, over rows given by their ids and parents:
+// visit(index, parentIndex, step) for each row placed below `parent`, parents before their
+// children. A row is placed at most once, levels deeper than maxTreeStep are left out, and a
+// row whose Parent names no placed row is not reached. Building and counting share this walk,
+// so the counts are the sizes of the tree that is built.
+class TreeWalk {
+public:
+    explicit TreeWalk(size_t count) : ids_(count), placed_(count, false) {}
+
+    // Rows are added in Sequence order; an index that is never added is never placed.
+    void Add(size_t index, int id, int parent) {
+        ids_[index] = id;
+        byParent_[parent].push_back(index);
     }
-    auto found = byParent.find(parent);
-    if (found == byParent.end()) {
-        return nullptr;
+
+    static constexpr size_t NoParent = SIZE_MAX;
+
+    template <typename Visit> void Walk(int parent, int step, const Visit& visit) {
+        WalkLevel(parent, step, NoParent, visit);
     }
-    POIList level;
-    for (size_t index : found->second) {
-        if (placed[index]) {
-            continue;
+
+private:
+    template <typename Visit> void WalkLevel(int parent, int step, size_t parentIndex, const Visit& visit) {
+        if (step > maxTreeStep) {
+            return;
         }
-        placed[index] = true;
-        const auto& row = input[index];
-        if (auto children = BuildLevel(input, byParent, placed, row->Id, step + 1)) {
-            row->Childrens = std::move(children);
+        auto found = byParent_.find(parent);
+        if (found == byParent_.end()) {
+            return;
         }
-        if (!level) {
-            level = MakePOIList();
+        for (size_t index : found->second) {
+            if (placed_[index]) {
+                continue;
+            }
+            placed_[index] = true;
+            visit(index, parentIndex, step);
+            WalkLevel(ids_[index], step + 1, index, visit);
         }
-        level->push_back(row);
     }
-    return level;
-}
+
+    std::vector<int> ids_;
+    std::vector<bool> placed_;
+    ChildIndex byParent_;
+};
 
 template <typename Matches>
 std::shared_ptr<POIDataRow> SearchTwoLevels(const POIList& poiList, const Matches& matches) {
@@ -284,18 +302,74 @@ POIList ContentDatabase::GetPOIs(const std::string& lang) {
     return POIRecursionCreator(*rows, 0, 0);
 }
 
+size_t ContentDatabase::CountGroups(const std::string& lang) {
+    auto statement = Connection("CountGroups").Prepare("SELECT count(*) FROM Groups WHERE Language = ?1");
+    statement.Bind(1, lang);
+    statement.Step();
+    return static_cast<size_t>(statement.GetInt64(0));
+}
+
+size_t ContentDatabase::CountCategories(const std::string& lang) {
+    auto statement =
+        Connection("CountCategories").Prepare("SELECT count(*) FROM Categories WHERE Language = ?1");
+    statement.Bind(1, lang);
+    statement.Step();
+    return static_cast<size_t>(statement.GetInt64(0));
+}
+
+ContentDatabase::POICounts ContentDatabase::CountPOIs(const std::string& lang) {
+    // Ids and parents in the order GetPOIs reads the rows; the content tool's index on
+    // (Language, Sequence, Parent, Id) answers this without touching the rows.
+    auto statement =
+        Connection("CountPOIs").Prepare("SELECT Id, Parent FROM POIs WHERE Language = ?1 ORDER BY Sequence");
+    statement.Bind(1, lang);
+    std::vector<std::pair<int, int>> rows;
+    bool anyParent = false;
+    while (statement.Step()) {
+        rows.emplace_back(statement.GetInt(0), statement.GetInt(1));
+        anyParent = anyParent || rows.back().second > 0;
+    }
+    POICounts counts;
+    if (!anyParent) {
+        counts.All = counts.TopLevel = rows.size();
+        return counts;
+    }
+    TreeWalk walk(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        walk.Add(i, rows[i].first, rows[i].second);
+    }
+    walk.Walk(0, 0, [&](size_t, size_t, int step) {
+        ++counts.All;
+        counts.TopLevel += step == 0;
+    });
+    return counts;
+}
+
 POIList ContentDatabase::POIRecursionCreator(const std::vector<std::shared_ptr<POIDataRow>>& input,
                                              int parent, int step) {
     // One pass groups the rows by parent (keeping their order), so the tree costs O(n)
-    // instead of a walk of the whole input per row.
-    ChildIndex byParent;
+    // instead of a walk of the whole input per row. Null input rows are never placed.
+    TreeWalk walk(input.size());
     for (size_t i = 0; i < input.size(); ++i) {
         if (input[i]) {
-            byParent[input[i]->Parent].push_back(i);
+            walk.Add(i, input[i]->Id, input[i]->Parent);
         }
     }
-    std::vector<bool> placed(input.size(), false);
-    return BuildLevel(input, byParent, placed, parent, step);
+    POIList level;
+    std::vector<POIList> children(input.size());
+    walk.Walk(parent, step, [&](size_t index, size_t parentIndex, int) {
+        POIList& list = parentIndex == TreeWalk::NoParent ? level : children[parentIndex];
+        if (!list) {
+            list = MakePOIList();
+        }
+        list->push_back(input[index]);
+    });
+    for (size_t i = 0; i < input.size(); ++i) {
+        if (children[i]) {
+            input[i]->Childrens = std::move(children[i]);
+        }
+    }
+    return level;
 }
 
 std::shared_ptr<POIDataRow> ContentDatabase::searchPOI(const std::string& codename, const POIList& poiList) {

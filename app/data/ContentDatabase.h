@@ -44,6 +44,17 @@ public:
     // NULL MediaFiles, MediaFilesTexts or Codename is left out with a warning naming its id.
     POIList GetPOIs(const std::string& lang);
 
+    // The sizes of what GetGroups, GetCategories and GetPOIs return for the language, from
+    // queries that read no row's texts: All counts every POI of the tree, TopLevel those on
+    // its top level. They fail like the queries they stand for when a table is missing.
+    struct POICounts {
+        size_t All = 0;
+        size_t TopLevel = 0;
+    };
+    size_t CountGroups(const std::string& lang);
+    size_t CountCategories(const std::string& lang);
+    POICounts CountPOIs(const std::string& lang);
+
     // The level of the tree whose rows name parent as their Parent, at depth step (0 is the
     // top level; deeper than 5 gives null). Null when the level has no row. Each row object is
     // placed at most once, so repeated ids cannot make the tree contain itself.

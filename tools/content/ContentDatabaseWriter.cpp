@@ -57,6 +57,9 @@ void WriteContentDatabase(const std::filesystem::path& file, const ContentRows& 
             .Bind(25, row.MapOpenIndex);
         pois.Step();
     }
+    for (const ContentIndex& index : ContentIndexes()) {
+        db.Exec(CreateIndexSql(index));
+    }
     transaction.Commit();
     db.Close();
 }

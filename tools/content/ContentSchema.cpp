@@ -53,6 +53,24 @@ std::string QuoteIdentifier(const std::string& name) {
     return quoted + "\"";
 }
 
+const std::vector<ContentIndex>& ContentIndexes() {
+    // The POIs of a language in Sequence order (GetPOIs), and their ids and parents without
+    // the rows (the counts of the start-up report).
+    static const std::vector<ContentIndex> indexes = {
+        {"POIsByLanguage", "POIs", {"Language", "Sequence", "Parent", "Id"}},
+    };
+    return indexes;
+}
+
+std::string CreateIndexSql(const ContentIndex& index) {
+    std::string sql =
+        "CREATE INDEX " + QuoteIdentifier(index.Name) + " ON " + QuoteIdentifier(index.Table) + " (";
+    for (size_t i = 0; i < index.Columns.size(); ++i) {
+        sql += (i ? ", " : "") + QuoteIdentifier(index.Columns[i]);
+    }
+    return sql + ")";
+}
+
 std::string CreateTableSql(const ContentTable& table) {
     std::string sql = "CREATE TABLE " + QuoteIdentifier(table.Name) + " (";
     for (size_t i = 0; i < table.Columns.size(); ++i) {

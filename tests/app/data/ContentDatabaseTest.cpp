@@ -224,6 +224,74 @@ TEST_F(ContentDatabaseTest, RepeatedIdsCannotMakeTheTreeContainItself) {
     EXPECT_LE(depth, 6);
 }
 
+// The counts stand for the lists: whatever GetPOIs leaves out of the tree, the counts leave out
+// too, with or without an index for the queries to use.
+TEST_F(ContentDatabaseTest, CountsAreTheSizesOfTheListsWithAndWithoutIndexes) {
+    struct Row {
+        int Id, Parent, Sequence;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<Row> Rows;
+    };
+    std::vector<Row> sevenDeep, wide;
+    for (int level = 1; level <= 7; ++level) {
+        sevenDeep.push_back({level, level - 1, level});
+    }
+    for (int i = 1; i <= 300; ++i) {
+        wide.push_back({i, i <= 30 ? 0 : (i - 1) / 10, 1000 - i}); // parents after children in the file
+    }
+    const std::vector<Case> cases = {
+        {"empty", {}},
+        {"flat, negative parent kept", {{1, 0, 3}, {2, 0, 1}, {3, -4, 2}}},
+        {"tree with orphan and negative parent", {{1, 0, 1}, {2, 1, 2}, {3, 2, 3}, {4, 99, 4}, {5, -1, 5}}},
+        {"no top level", {{1, 5, 1}, {2, 1, 2}}},
+        {"seven levels", sevenDeep},
+        {"repeated ids", {{5, 0, 1}, {5, 5, 2}, {6, 5, 3}, {6, 6, 4}}},
+        {"equal sequences", {{1, 0, 1}, {2, 0, 1}, {3, 2, 1}, {4, 3, 1}}},
+        {"wide", wide},
+    };
+    // One file per run, each case in a language of its own.
+    for (bool indexed : {false, true}) {
+        std::filesystem::remove(DbFile());
+        {
+            ContentFile file(DbFile());
+            platform::SqliteTransaction transaction(file.Db());
+            for (size_t i = 0; i < cases.size(); ++i) {
+                const std::string lang = "l" + std::to_string(i);
+                for (const Row& row : cases[i].Rows) {
+                    file.AddPOI(row.Id, row.Parent, row.Sequence, lang);
+                }
+                for (size_t g = 0; g < i % 3; ++g) {
+                    file.AddGroup(int(g) + 1, "Group", lang);
+                    file.AddCategory(int(g) + 10, "Category", 1, lang);
+                }
+            }
+            if (indexed) {
+                file.Db().Exec("CREATE INDEX ByLanguage ON POIs (Language, Sequence, Parent, Id)");
+                file.Db().Exec("CREATE INDEX GroupsByLanguage ON Groups (Language)");
+            }
+            transaction.Commit();
+        }
+        auto db = Open();
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(std::string(cases[i].Name) + (indexed ? ", indexed" : ""));
+            const std::string lang = "l" + std::to_string(i);
+            POIList tree = db->GetPOIs(lang);
+            std::multiset<const POIDataRow*> seen;
+            int depth = 0;
+            if (tree) {
+                CountRows(tree, seen, 1, depth);
+            }
+            ContentDatabase::POICounts counts = db->CountPOIs(lang);
+            EXPECT_EQ(counts.All, seen.size());
+            EXPECT_EQ(counts.TopLevel, tree ? tree->size() : 0u);
+            EXPECT_EQ(db->CountGroups(lang), db->GetGroups(lang).size());
+            EXPECT_EQ(db->CountCategories(lang), db->GetCategories(lang).size());
+        }
+    }
+}
+
 TEST_F(ContentDatabaseTest, MediaFilesSplitKeepsEmptyPieces) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
         {"", {""}},
