@@ -8,7 +8,7 @@ packages=(
   clang-16 libclang-rt-16-dev
   libsqlite3-dev sqlite3
   libzip-dev zip unzip
-  nlohmann-json3-dev libssl-dev libspdlog-dev libfmt-dev libcli11-dev
+  nlohmann-json3-dev rapidjson-dev zlib1g-dev libssl-dev libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libwebp-dev
   libjpeg-turbo-progs libpng-dev netpbm webp

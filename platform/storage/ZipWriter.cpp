@@ -2,9 +2,12 @@
 
 #include "platform/core/Failure.h"
 #include "platform/core/TextHelpers.h"
+#include "platform/storage/BlockDeflate.h"
 
 #include <zip.h>
 
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -93,8 +96,85 @@ void ZipWriter::AddDirectory(const std::string& name) {
     }
 }
 
-void ZipWriter::AddFile(const std::string& name, std::vector<std::uint8_t> bytes,
-                        ZipCompression compression) {
+// An entry's deflated bytes, made when it was added: in memory or in an unnamed temporary file.
+// libzip copies them into the archive as they are.
+struct ZipWriter::Compressed {
+    std::vector<std::uint8_t> Memory;
+    std::FILE* File = nullptr;
+    std::uint64_t Size = 0;
+    std::uint64_t CompressedSize = 0;
+    std::uint32_t Crc = 0;
+    std::uint64_t Position = 0;
+
+    ~Compressed() {
+        if (File) {
+            std::fclose(File);
+        }
+    }
+
+    static zip_int64_t Callback(void* user, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        auto& self = *static_cast<Compressed*>(user);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            self.Position = 0;
+            return self.File && std::fseek(self.File, 0, SEEK_SET) != 0 ? -1 : 0;
+        case ZIP_SOURCE_READ: {
+            std::uint64_t count = std::min<std::uint64_t>(length, self.CompressedSize - self.Position);
+            if (self.File) {
+                count = std::fread(data, 1, count, self.File);
+            } else {
+                std::memcpy(data, self.Memory.data() + self.Position, count);
+            }
+            self.Position += count;
+            return static_cast<zip_int64_t>(count);
+        }
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* stat = static_cast<zip_stat_t*>(data);
+            zip_stat_init(stat);
+            stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+            stat->size = self.Size;
+            stat->comp_size = self.CompressedSize;
+            stat->comp_method = ZIP_CM_DEFLATE;
+            stat->crc = self.Crc;
+            return sizeof(*stat);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(nullptr, data, length);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            return -1;
+        }
+    }
+};
+
+namespace {
+
+constexpr int DeflateLevel = 6;
+
+} // namespace
+
+void ZipWriter::AddEntry(const std::string& name, zip_source_t* source, bool store) {
+    if (!source) {
+        throw Failure("ZipWriter: cannot add " + name + ": " + ZipError(archive_));
+    }
+    zip_int64_t index = zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        throw Failure("ZipWriter: cannot add " + name + ": " + ZipError(archive_));
+    }
+    names_.insert(name);
+    if (zip_set_file_compression(archive_, index, store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) < 0) {
+        throw Failure("ZipWriter: cannot set compression of " + name + ": " + ZipError(archive_));
+    }
+    SetFixedMetadata(index, false);
+}
+
+void ZipWriter::AddEntryName(const std::string& name) {
     CheckName(name);
     if (name.back() == '/') {
         throw Failure("ZipWriter: file entry \"" + name + "\" ends with /");
@@ -105,36 +185,74 @@ void ZipWriter::AddFile(const std::string& name, std::vector<std::uint8_t> bytes
     if (auto slash = name.rfind('/'); slash != std::string::npos) {
         AddDirectory(name.substr(0, slash));
     }
-    buffers_.push_back(std::move(bytes));
-    const auto& data = buffers_.back();
-    zip_source_t* source = zip_source_buffer(archive_, data.data(), data.size(), 0);
-    if (!source) {
-        throw Failure("ZipWriter: cannot add " + name + ": " + ZipError(archive_));
+}
+
+void ZipWriter::AddFile(const std::string& name, std::vector<std::uint8_t> bytes,
+                        ZipCompression compression) {
+    AddEntryName(name);
+    if (compression == ZipCompression::Store) {
+        buffers_.push_back(std::move(bytes));
+        const auto& data = buffers_.back();
+        AddEntry(name, zip_source_buffer(archive_, data.data(), data.size(), 0), true);
+        return;
     }
-    zip_int64_t index = zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-        zip_source_free(source);
-        throw Failure("ZipWriter: cannot add " + name + ": " + ZipError(archive_));
-    }
-    names_.insert(name);
-    bool store = compression == ZipCompression::Store;
-    if (zip_set_file_compression(archive_, index, store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, store ? 0 : 9) < 0) {
-        throw Failure("ZipWriter: cannot set compression of " + name + ": " + ZipError(archive_));
-    }
-    SetFixedMetadata(index, false);
+    auto compressed = std::make_unique<Compressed>();
+    compressed->Size = bytes.size();
+    std::size_t at = 0;
+    BlockDeflateResult result = BlockDeflate(
+        bytes.size(), DeflateLevel,
+        [&](std::uint8_t* buffer, std::size_t count) {
+            std::memcpy(buffer, bytes.data() + at, count);
+            at += count;
+        },
+        [&](const std::uint8_t* data, std::size_t count) {
+            compressed->Memory.insert(compressed->Memory.end(), data, data + count);
+        });
+    compressed->CompressedSize = result.CompressedSize;
+    compressed->Crc = result.Crc;
+    compressed_.push_back(std::move(compressed));
+    AddEntry(name, zip_source_function(archive_, &Compressed::Callback, compressed_.back().get()), false);
 }
 
 void ZipWriter::AddFileFrom(const std::string& name, const std::filesystem::path& source,
                             ZipCompression compression) {
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
+    AddEntryName(name);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(source, ec);
+    if (ec || !std::filesystem::is_regular_file(source, ec)) {
         throw Failure("ZipWriter: cannot read " + source.string());
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    if (compression == ZipCompression::Store) {
+        // Read when the archive is written.
+        AddEntry(name, zip_source_file(archive_, source.c_str(), 0, -1), true);
+        return;
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(source.c_str(), "rb"), &std::fclose);
+    auto compressed = std::make_unique<Compressed>();
+    compressed->File = std::tmpfile();
+    if (!in || !compressed->File) {
         throw Failure("ZipWriter: cannot read " + source.string());
     }
-    AddFile(name, std::move(bytes), compression);
+    compressed->Size = size;
+    BlockDeflateResult result = BlockDeflate(
+        size, DeflateLevel,
+        [&](std::uint8_t* buffer, std::size_t count) {
+            if (std::fread(buffer, 1, count, in.get()) != count) {
+                throw Failure("ZipWriter: cannot read " + source.string());
+            }
+        },
+        [&](const std::uint8_t* data, std::size_t count) {
+            if (std::fwrite(data, 1, count, compressed->File) != count) {
+                throw Failure("ZipWriter: cannot write a temporary file for " + name);
+            }
+        });
+    if (std::fflush(compressed->File) != 0) {
+        throw Failure("ZipWriter: cannot write a temporary file for " + name);
+    }
+    compressed->CompressedSize = result.CompressedSize;
+    compressed->Crc = result.Crc;
+    compressed_.push_back(std::move(compressed));
+    AddEntry(name, zip_source_function(archive_, &Compressed::Callback, compressed_.back().get()), false);
 }
 
 void ZipWriter::SetFixedMetadata(std::int64_t index, bool directory) {
@@ -171,6 +289,7 @@ void ZipWriter::Close() {
     }
     archive_ = nullptr;
     buffers_.clear();
+    compressed_.clear();
 }
 
 ZipCompression ZipWriter::CompressionFor(const std::string& name) {

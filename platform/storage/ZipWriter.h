@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 struct zip;
+struct zip_source;
 
 namespace platform {
 
@@ -15,7 +17,9 @@ enum class ZipCompression { Deflate, Store };
 // Writes a zip archive in the layout installers expect: every directory is an entry of its
 // own ("dir/") that comes before the entries inside it. Entries carry a fixed time stamp and
 // fixed attributes, so the same input gives the same bytes. Nothing reaches the target file
-// before Close(); an unclosed writer leaves no file behind.
+// before Close(); an unclosed writer leaves no file behind. Deflated entries are compressed when
+// added, on a few threads (BlockDeflate); files added by path are read when they are needed and
+// their compressed form waits in a temporary file, so memory stays small whatever their size.
 class ZipWriter {
 public:
     explicit ZipWriter(std::filesystem::path file);
@@ -42,13 +46,18 @@ public:
     static constexpr std::int64_t FixedTime = 978307200;
 
 private:
+    struct Compressed;
+
     void AddEntryName(const std::string& name);
     void SetFixedMetadata(std::int64_t index, bool directory);
+    // Checks the name, adds its directories and then the entry from source (taken over).
+    void AddEntry(const std::string& name, ::zip_source* source, bool store);
 
     std::filesystem::path file_;
     zip* archive_ = nullptr;
     std::set<std::string> names_;
     std::vector<std::vector<std::uint8_t>> buffers_;
+    std::vector<std::unique_ptr<Compressed>> compressed_;
 };
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <sched.h>
 #include <set>
@@ -276,6 +277,37 @@ TEST_F(GuideContentTest, BuildRefusesBrokenSourceUnlessForcedAndValidateReadsThe
     EXPECT_EQ(validate.ExitCode, 1);
     EXPECT_NE(validate.Out.find("media file \"media/gone_thumbnail.jpg\": missing"), std::string::npos)
         << validate.Out;
+}
+
+// The source is read in pieces of a few hundred kilobytes: characters of every length cut by a
+// piece's end arrive whole, and a byte that is not UTF-8 far into the file is named by its line.
+TEST_F(GuideContentTest, LongSourcesReadWholeAndBadBytesAreFoundWhereTheyAre) {
+    std::string text;
+    while (text.size() < 700 * 1024) {
+        text += "a\u00f3\u20ac\U0001f3db "; // 1, 2, 3 and 4 bytes
+    }
+    json source = BaseSource();
+    source["pois"][0]["description"] = text;
+    source["pois"][0]["children"][0]["alt"] = json::array({"first line", "second line"});
+    fs::path project = InstalledProject(source, "long");
+    platform::SqliteDatabase db(project / "database.db", platform::SqliteOpenMode::ReadOnly);
+    auto read = db.Prepare("SELECT Description FROM POIs WHERE Id = 100");
+    ASSERT_TRUE(read.Step());
+    EXPECT_EQ(read.GetText(0), text);
+    auto alt = db.Prepare("SELECT Alt FROM POIs WHERE Id = 101");
+    ASSERT_TRUE(alt.Step());
+    EXPECT_EQ(alt.GetText(0), "first line\nsecond line");
+
+    fs::path dir = WriteSource(source, "bad-byte");
+    std::string bytes = ReadFile(dir / "content.json");
+    const size_t at = bytes.find("\u00f3", 400 * 1024);
+    bytes[at] = '\xff';
+    WriteFile(dir / "content.json", bytes);
+    const size_t line = 1 + std::count(bytes.begin(), bytes.begin() + at, '\n');
+    auto result = RunGuideContent({"validate", dir.string()});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(result.Out.find("invalid UTF-8 at line " + std::to_string(line) + ","), std::string::npos)
+        << result.Out;
 }
 
 TEST_F(GuideContentTest, InspectPrintsWhatTheAppReads) {

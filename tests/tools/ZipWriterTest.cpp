@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -63,6 +66,39 @@ TEST(ZipWriterTest, WritesDirectoriesBeforeTheirFilesAndStoresMedia) {
     guide::Archive::Decompress(&bytes, installed.Path().string());
     EXPECT_EQ(tools_test::ReadFile(installed / "media/pois/x.jpg"), text);
     EXPECT_EQ(tools_test::ReadFile(installed / "media/audio/en/y.mp3"), "mp3");
+}
+
+// Entries of several compression blocks, one in memory and one read from a file, are one valid
+// deflate stream each: our reader and unzip get the bytes back and the CRC matches.
+TEST(ZipWriterTest, LargeDeflatedEntriesReadBackWhole) {
+    testing_support::TempDir temp;
+    std::vector<std::uint8_t> text, noise;
+    std::uint32_t seed = 7;
+    while (text.size() < 3'500'000) {
+        std::string line = "row " + std::to_string(text.size() % 9973) + " of the chapel and the cloister\n";
+        text.insert(text.end(), line.begin(), line.end());
+    }
+    for (size_t i = 0; i < 2'300'000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        noise.push_back(static_cast<std::uint8_t>(seed >> 24));
+    }
+    {
+        std::ofstream out(temp / "noise.bin", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(noise.data()), static_cast<std::streamsize>(noise.size()));
+    }
+    ZipWriter writer(temp / "large.zip");
+    writer.AddFile("text.txt", text, ZipCompression::Deflate);
+    writer.AddFileFrom("noise.bin", temp / "noise.bin", ZipCompression::Deflate);
+    writer.AddFile("empty.txt", {}, ZipCompression::Deflate);
+    writer.Close();
+
+    platform::ZipReader reader(temp / "large.zip");
+    ASSERT_EQ(reader.EntryCount(), 3);
+    EXPECT_TRUE(reader.Read(0) == text);
+    EXPECT_TRUE(reader.Read(1) == noise);
+    EXPECT_TRUE(reader.Read(2).empty());
+    EXPECT_LT(fs::file_size(temp / "large.zip"), text.size() / 5 + noise.size() + 4096);
+    EXPECT_EQ(std::system(("unzip -tq '" + (temp / "large.zip").string() + "' > /dev/null").c_str()), 0);
 }
 
 TEST(ZipWriterTest, SameEntriesGiveTheSameBytes) {

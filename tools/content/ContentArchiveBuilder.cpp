@@ -3,7 +3,6 @@
 #include "platform/core/FailureText.h"
 #include "platform/storage/ZipWriter.h"
 #include "tools/content/ContentDatabaseWriter.h"
-#include "tools/content/ContentSource.h"
 #include "tools/content/ContentValidator.h"
 #include "tools/content/MediaReferences.h"
 #include "tools/content/TempDirectory.h"
@@ -17,24 +16,24 @@ namespace fs = std::filesystem;
 Findings BuildContentArchive(const fs::path& source, const fs::path& archive, BuildMode mode) {
     Findings findings;
     try {
-        std::optional<ContentSource> content = ReadContentSource(source, findings);
-        if (!content) {
-            return findings;
-        }
+        // One pass over the source: each row is checked and written as it is read.
         TempDirectory temp;
         const fs::path database = temp.Path() / "database.db";
-        WriteContentDatabase(database, content->Rows);
-        ValidateDatabaseFile(database, source, findings);
-        WarnUnusedFiles(source, content->Rows, findings);
-        if (findings.HasErrors() && mode == BuildMode::Checked) {
-            return findings;
+        std::optional<std::vector<MediaReference>> media;
+        {
+            ContentDatabaseWriter writer(database);
+            media = CheckSourceFolder(source, findings, &writer);
+            if (!media || (findings.HasErrors() && mode == BuildMode::Checked)) {
+                return findings;
+            }
+            writer.Finish();
         }
 
-        std::set<std::string> media;
-        for (const MediaReference& reference : CollectMediaReferences(content->Rows)) {
+        std::set<std::string> files;
+        for (const MediaReference& reference : *media) {
             std::error_code ec;
             if (IsProjectRelativePath(reference.Path) && fs::is_regular_file(source / reference.Path, ec)) {
-                media.insert(reference.Path);
+                files.insert(reference.Path);
             }
         }
         if (archive.has_parent_path()) {
@@ -42,7 +41,7 @@ Findings BuildContentArchive(const fs::path& source, const fs::path& archive, Bu
         }
         platform::ZipWriter writer(archive);
         writer.AddFileFrom("database.db", database, platform::ZipCompression::Deflate);
-        for (const std::string& path : media) {
+        for (const std::string& path : files) {
             writer.AddFileFrom(path, source / path, platform::ZipWriter::CompressionFor(path));
         }
         writer.Close();

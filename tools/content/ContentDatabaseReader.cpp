@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace guide {
@@ -48,9 +49,8 @@ public:
         return true;
     }
 
-    // Fills one record per row and notes the row's NULL values.
-    template <typename Row, typename Fill> std::vector<Row> ReadRows(Fill fill) {
-        std::vector<Row> rows;
+    // Fills one record per row, notes the row's NULL values and passes it on.
+    template <typename Row, typename Fill, typename Pass> void ReadRows(Fill fill, Pass pass) {
         auto statement = db_.Prepare("SELECT * FROM " + QuoteIdentifier(table_.Name));
         std::vector<std::pair<std::string, int>> columns;
         std::vector<std::pair<std::string, int>> integers;
@@ -68,17 +68,18 @@ public:
             }
             return -1;
         };
+        Row row;
         while (statement.Step()) {
-            Row row;
+            row = Row();
             Cells cells{statement, at};
             fill(cells, row);
-            std::string name = RowName(table_.Name, row.Id, row.Language);
             // The app reads these as 32-bit numbers; a wider one would turn into another number.
             for (const auto& [columnName, index] : integers) {
                 if (index >= 0 && statement.Type(index) == platform::SqliteType::Integer) {
                     const std::int64_t value = statement.GetInt64(index);
                     if (value < INT32_MIN || value > INT32_MAX) {
-                        findings_.Error(name + ": " + columnName + " " + std::to_string(value) +
+                        findings_.Error(RowName(table_.Name, row.Id, row.Language) + ": " + columnName + " " +
+                                        std::to_string(value) +
                                         " is outside the range of 32-bit numbers that the app reads");
                     }
                 }
@@ -87,16 +88,17 @@ public:
                 if (index < 0 || !statement.IsNull(index)) {
                     continue;
                 }
+                std::string name = RowName(table_.Name, row.Id, row.Language);
                 if (NullFailsTheApp(table_.Name, columnName)) {
-                    findings_.Error(name + ": " + columnName + " is NULL; the app leaves this POI out");
+                    findings_.Error(name + ": " + columnName +
+                                    " is NULL; the app leaves this POI out");
                 } else {
                     findings_.Warning(name + ": " + columnName +
                                       " is NULL where empty text or a number belongs");
                 }
             }
-            rows.push_back(std::move(row));
+            pass(row);
         }
-        return rows;
     }
 
     struct Cells {
@@ -123,42 +125,44 @@ private:
     Findings& findings_;
 };
 
-// The rows of one table, none when the table is missing.
-template <typename Row, typename Fill>
-std::vector<Row> ReadTable(platform::SqliteDatabase& db, const char* name, Findings& findings, Fill fill) {
+// The rows of one table; nothing when the table is missing.
+template <typename Row, typename Fill, typename Pass>
+void ReadTable(platform::SqliteDatabase& db, const char* name, Findings& findings, Fill fill, Pass pass) {
     TableReader reader(db, ContentTableNamed(name), findings);
-    if (!reader.CheckSchema()) {
-        return {};
+    if (reader.CheckSchema()) {
+        reader.ReadRows<Row>(fill, pass);
     }
-    return reader.ReadRows<Row>(fill);
 }
 
 } // namespace
 
-std::optional<ContentRows> ReadContentDatabase(const std::filesystem::path& file, Findings& findings) {
+bool ReadContentDatabase(const std::filesystem::path& file, Findings& findings, ContentRowSink& rows) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         findings.Error("no content file at " + file.string());
-        return std::nullopt;
+        return false;
     }
     std::optional<platform::SqliteDatabase> db;
     try {
         db.emplace(file, platform::SqliteOpenMode::ReadOnly);
     } catch (const std::exception& e) {
         findings.Error(platform::FailureText(file.string() + " is not a SQLite content database: ", e));
-        return std::nullopt;
+        return false;
     }
 
-    ContentRows rows;
     try {
         using Cells = TableReader::Cells;
-        rows.GroupRows = ReadTable<Groups>(*db, "Groups", findings, [](const Cells& c, Groups& row) {
-            row.Id = c.Int("Id");
-            row.Name = c.Text("Name");
-            row.Language = c.Text("Language");
-        });
-        rows.CategoryRows =
-            ReadTable<Categories>(*db, "Categories", findings, [](const Cells& c, Categories& row) {
+        ReadTable<Groups>(
+            *db, "Groups", findings,
+            [](const Cells& c, Groups& row) {
+                row.Id = c.Int("Id");
+                row.Name = c.Text("Name");
+                row.Language = c.Text("Language");
+            },
+            [&](const Groups& row) { rows.AddGroup(row); });
+        ReadTable<Categories>(
+            *db, "Categories", findings,
+            [](const Cells& c, Categories& row) {
                 row.Id = c.Int("Id");
                 row.Name = c.Text("Name");
                 row.Alt = c.Text("Alt");
@@ -171,39 +175,43 @@ std::optional<ContentRows> ReadContentDatabase(const std::filesystem::path& file
                 row.Map3 = c.Text("Map3");
                 row.Map3Text = c.Text("Map3Text");
                 row.Language = c.Text("Language");
-            });
-        rows.POIRows = ReadTable<POIs>(*db, "POIs", findings, [](const Cells& c, POIs& row) {
-            row.Id = c.Int("Id");
-            row.Name = c.Text("Name");
-            row.Alt = c.Text("Alt");
-            row.Category = c.Int("Category");
-            row.Image = c.Text("Image");
-            row.MediaFiles = c.Text("MediaFiles");
-            row.MediaFilesTexts = c.Text("MediaFilesTexts");
-            row.AudioGuideFile = c.Text("AudioGuideFile");
-            row.CoordX = c.Real("CoordX");
-            row.CoordY = c.Real("CoordY");
-            row.Description = c.Text("Description");
-            row.iBeacon = c.Text("iBeacon");
-            row.Codename = c.Text("Codename");
-            row.Number = c.Text("Number");
-            row.CategoryName = c.Text("CategoryName");
-            row.Language = c.Text("Language");
-            row.Parent = c.Int("Parent");
-            row.Sequence = c.Int("Sequence");
-            row.GroupChilds = c.Int("GroupChilds");
-            row.Action = c.Text("Action");
-            row.WebsiteLink = c.Text("WebsiteLink");
-            row.WebsiteLinkText = c.Text("WebsiteLinkText");
-            row.Video = c.Text("Video");
-            row.MapIndex = c.Int("MapIndex");
-            row.MapOpenIndex = c.Int("MapOpenIndex");
-        });
+            },
+            [&](const Categories& row) { rows.AddCategory(row); });
+        ReadTable<POIs>(
+            *db, "POIs", findings,
+            [](const Cells& c, POIs& row) {
+                row.Id = c.Int("Id");
+                row.Name = c.Text("Name");
+                row.Alt = c.Text("Alt");
+                row.Category = c.Int("Category");
+                row.Image = c.Text("Image");
+                row.MediaFiles = c.Text("MediaFiles");
+                row.MediaFilesTexts = c.Text("MediaFilesTexts");
+                row.AudioGuideFile = c.Text("AudioGuideFile");
+                row.CoordX = c.Real("CoordX");
+                row.CoordY = c.Real("CoordY");
+                row.Description = c.Text("Description");
+                row.iBeacon = c.Text("iBeacon");
+                row.Codename = c.Text("Codename");
+                row.Number = c.Text("Number");
+                row.CategoryName = c.Text("CategoryName");
+                row.Language = c.Text("Language");
+                row.Parent = c.Int("Parent");
+                row.Sequence = c.Int("Sequence");
+                row.GroupChilds = c.Int("GroupChilds");
+                row.Action = c.Text("Action");
+                row.WebsiteLink = c.Text("WebsiteLink");
+                row.WebsiteLinkText = c.Text("WebsiteLinkText");
+                row.Video = c.Text("Video");
+                row.MapIndex = c.Int("MapIndex");
+                row.MapOpenIndex = c.Int("MapOpenIndex");
+            },
+            [&](const POIs& row) { rows.AddPOI(row); });
     } catch (const std::exception& e) {
         findings.Error(platform::FailureText(file.string() + ": reading failed: ", e));
-        return std::nullopt;
+        return false;
     }
-    return rows;
+    return true;
 }
 
 } // namespace guide

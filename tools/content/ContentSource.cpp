@@ -1,21 +1,22 @@
 #include "tools/content/ContentSource.h"
 
-#include "platform/core/FailureText.h"
 #include "tools/content/ContentChecks.h"
-
-#include <nlohmann/json.hpp>
+#include "tools/content/JsonElementReader.h"
 
 #include <cstdint>
-#include <fstream>
-#include <map>
+#include <deque>
+#include <memory>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace guide {
 
 namespace {
 
-using nlohmann::json;
-using Texts = std::map<std::string, std::string>;
+using rapidjson::Value;
+// One text per language of the content, in the order of "languages".
+using Texts = std::vector<std::string>;
 
 std::string Join(const std::vector<std::string>& parts, const std::string& separator) {
     std::string joined;
@@ -25,23 +26,41 @@ std::string Join(const std::vector<std::string>& parts, const std::string& separ
     return joined;
 }
 
+// The member named key; of repeated keys the last one counts.
+const Value* Member(const Value& object, const char* key) {
+    if (!object.IsObject()) {
+        return nullptr;
+    }
+    for (auto it = object.MemberEnd(); it != object.MemberBegin();) {
+        --it;
+        if (it->name == key) {
+            return &it->value;
+        }
+    }
+    return nullptr;
+}
+
+std::string String(const Value& value) {
+    return std::string(value.GetString(), value.GetStringLength());
+}
+
 class SourceParser {
 public:
-    SourceParser(Findings& findings, const std::vector<std::string>& languages)
-        : findings_(findings), languages_(languages) {}
+    SourceParser(Findings& findings, const std::vector<std::string>& languages, ContentRowSink& rows)
+        : findings_(findings), languages_(languages), rows_(rows) {}
 
-    void ParseGroup(const json& item, ContentRows& rows) {
+    void ParseGroup(const Value& item) {
         std::string where = "group " + IdText(item);
         CheckKeys(item, {"id", "name"}, where);
         int id = Id(item, where, groupIds_);
         Texts name = LocalizedField(item, "name", where, true);
-        for (const std::string& lang : languages_) {
-            rows.GroupRows.push_back({id, name[lang], lang});
+        for (size_t lang = 0; lang < languages_.size(); ++lang) {
+            rows_.AddGroup({id, name[lang], languages_[lang]});
         }
         groupIds_.insert(id);
     }
 
-    void ParseCategory(const json& item, ContentRows& rows) {
+    void ParseCategory(const Value& item) {
         std::string where = "category " + IdText(item);
         CheckKeys(item, {"id", "group", "name", "alt", "image", "maps"}, where);
         int id = Id(item, where, categoryIds_);
@@ -50,27 +69,29 @@ public:
         Texts alt = LocalizedField(item, "alt", where, false);
         Texts image = LocalizedField(item, "image", where, false);
         std::vector<Texts> maps, labels;
-        if (item.contains("maps")) {
-            const json& list = item["maps"];
-            if (!list.is_array() || list.size() > 3) {
+        if (const Value* list = Member(item, "maps")) {
+            if (!list->IsArray() || list->Size() > 3) {
                 findings_.Error(where + ": \"maps\" must be a list of at most three maps");
             } else {
-                for (size_t i = 0; i < list.size(); ++i) {
+                for (rapidjson::SizeType i = 0; i < list->Size(); ++i) {
+                    const Value& map = (*list)[i];
                     std::string mapWhere = where + " map " + std::to_string(i + 1);
-                    if (!list[i].is_object()) {
+                    if (!map.IsObject()) {
                         findings_.Error(mapWhere + ": a map is an object with \"image\" and \"label\"");
                         continue;
                     }
-                    CheckKeys(list[i], {"image", "label"}, mapWhere);
-                    maps.push_back(LocalizedField(list[i], "image", mapWhere, true));
-                    labels.push_back(LocalizedField(list[i], "label", mapWhere, false));
+                    CheckKeys(map, {"image", "label"}, mapWhere);
+                    maps.push_back(LocalizedField(map, "image", mapWhere, true));
+                    labels.push_back(LocalizedField(map, "label", mapWhere, false));
                 }
             }
         }
-        maps.resize(3);
-        labels.resize(3);
+        maps.resize(3, Texts(languages_.size()));
+        labels.resize(3, Texts(languages_.size()));
         categoryIds_.insert(id);
-        for (const std::string& lang : languages_) {
+        Texts& names = categoryNames_[id];
+        names = name;
+        for (size_t lang = 0; lang < languages_.size(); ++lang) {
             Categories row;
             row.Id = id;
             row.Name = name[lang];
@@ -83,20 +104,18 @@ public:
             row.Map2Text = labels[1][lang];
             row.Map3 = maps[2][lang];
             row.Map3Text = labels[2][lang];
-            row.Language = lang;
-            rows.CategoryRows.push_back(std::move(row));
-            categoryNames_[id][lang] = name[lang];
+            row.Language = languages_[lang];
+            rows_.AddCategory(row);
         }
     }
 
     // level is the item's level in the POI tree, 1 at the top. Items below the levels the app
     // reads are a finding and are not read, so no nesting can exhaust the stack.
-    void ParsePOI(const json& item, int parent, int inheritedCategory, ContentRows& rows, int level = 1) {
+    void ParsePOI(const Value& item, int parent, int inheritedCategory, int level = 1) {
         std::string where = "POI " + IdText(item);
         if (level > MaxTreeLevels) {
-            findings_.Error(
-                where + ": it is on level " + std::to_string(level) +
-                " of the POI tree; the app reads six levels, so it and what it holds are left out");
+            findings_.Error(where + ": it is on level " + std::to_string(level) +
+                            " of the POI tree; the app reads six levels, so it and what it holds are left out");
             return;
         }
         CheckKeys(item, {"id",     "category",    "code",    "name",     "alt",           "categoryName",
@@ -105,10 +124,10 @@ public:
                          "number", "sequence",    "children"},
                   where);
         PoiFields poi = ReadPOI(item, where, parent, inheritedCategory);
-        for (const std::string& lang : languages_) {
-            rows.POIRows.push_back(PoiRow(poi, lang));
+        for (size_t lang = 0; lang < languages_.size(); ++lang) {
+            rows_.AddPOI(PoiRow(poi, lang));
         }
-        ParseChildren(item, where, poi, rows, level);
+        ParseChildren(item, where, poi, level);
     }
 
 private:
@@ -130,19 +149,19 @@ private:
     };
 
     // The fields are read in this order so that the findings keep the order of the source.
-    PoiFields ReadPOI(const json& item, const std::string& where, int parent, int inheritedCategory) {
+    PoiFields ReadPOI(const Value& item, const std::string& where, int parent, int inheritedCategory) {
         PoiFields poi;
         poi.Id = Id(item, where, poiIds_);
         poiIds_.insert(poi.Id);
         poi.Parent = parent;
-        poi.Category = item.contains("category") || inheritedCategory == 0
+        poi.Category = Member(item, "category") || inheritedCategory == 0
                            ? Int(item, "category", where, 0, true)
                            : inheritedCategory;
         poi.Code = ReadCode(item, where);
         poi.Name = LocalizedField(item, "name", where, true);
         poi.Alt = LocalizedField(item, "alt", where, false);
         poi.CategoryName = LocalizedField(item, "categoryName", where, false);
-        poi.HasCategoryName = item.contains("categoryName");
+        poi.HasCategoryName = Member(item, "categoryName") != nullptr;
         poi.Image = LocalizedField(item, "image", where, false);
         poi.Audio = LocalizedField(item, "audio", where, false);
         poi.Description = LocalizedField(item, "description", where, false);
@@ -157,80 +176,85 @@ private:
         poi.GroupChilds = ReadGroupChildren(item, where);
         ReadGallery(item, where, poi);
         poi.Sequence =
-            item.contains("sequence") ? Int(item, "sequence", where, 0, true) : (nextSequence_ += 10);
+            Member(item, "sequence") ? Int(item, "sequence", where, 0, true) : (nextSequence_ += 10);
         return poi;
     }
 
-    std::string ReadCode(const json& item, const std::string& where) {
-        if (!item.contains("code") || !item["code"].is_string()) {
+    std::string ReadCode(const Value& item, const std::string& where) {
+        const Value* code = Member(item, "code");
+        if (!code || !code->IsString()) {
             findings_.Error(where +
                             ": \"code\" (the visitor-facing number, as text such as \"7\") is required");
             return {};
         }
-        return item["code"].get<std::string>();
+        return String(*code);
     }
 
-    void ReadWebsite(const json& item, const std::string& where, PoiFields& poi) {
-        if (!item.contains("website")) {
+    void ReadWebsite(const Value& item, const std::string& where, PoiFields& poi) {
+        const Value* website = Member(item, "website");
+        if (!website) {
+            poi.Link = poi.LinkText = Texts(languages_.size());
             return;
         }
-        const json& website = item["website"];
-        if (!website.is_object()) {
+        if (!website->IsObject()) {
             findings_.Error(where + ": \"website\" is an object with \"link\" and \"text\"");
+            poi.Link = poi.LinkText = Texts(languages_.size());
             return;
         }
-        CheckKeys(website, {"link", "text"}, where + " website");
-        poi.Link = LocalizedField(website, "link", where + " website", true);
-        poi.LinkText = LocalizedField(website, "text", where + " website", false);
+        CheckKeys(*website, {"link", "text"}, where + " website");
+        poi.Link = LocalizedField(*website, "link", where + " website", true);
+        poi.LinkText = LocalizedField(*website, "text", where + " website", false);
     }
 
-    void ReadPosition(const json& item, const std::string& where, PoiFields& poi) {
-        if (!item.contains("position")) {
+    void ReadPosition(const Value& item, const std::string& where, PoiFields& poi) {
+        const Value* position = Member(item, "position");
+        if (!position) {
             return;
         }
-        const json& position = item["position"];
-        if (!position.is_array() || position.size() != 2 || !position[0].is_number() ||
-            !position[1].is_number()) {
+        if (!position->IsArray() || position->Size() != 2 || !(*position)[0].IsNumber() ||
+            !(*position)[1].IsNumber()) {
             findings_.Error(where + ": \"position\" is [x, y] in percent of the map");
             return;
         }
-        poi.X = position[0].get<float>();
-        poi.Y = position[1].get<float>();
+        poi.X = static_cast<float>((*position)[0].GetDouble());
+        poi.Y = static_cast<float>((*position)[1].GetDouble());
     }
 
-    int ReadGroupChildren(const json& item, const std::string& where) {
-        if (!item.contains("groupChildren")) {
+    int ReadGroupChildren(const Value& item, const std::string& where) {
+        const Value* value = Member(item, "groupChildren");
+        if (!value) {
             return 0;
         }
-        if (!item["groupChildren"].is_boolean()) {
+        if (!value->IsBool()) {
             findings_.Error(where + ": \"groupChildren\" is true or false");
             return 0;
         }
-        return item["groupChildren"].get<bool>() ? 1 : 0;
+        return value->GetBool() ? 1 : 0;
     }
 
-    void ReadGallery(const json& item, const std::string& where, PoiFields& poi) {
-        if (!item.contains("gallery")) {
+    void ReadGallery(const Value& item, const std::string& where, PoiFields& poi) {
+        const Value* gallery = Member(item, "gallery");
+        if (!gallery) {
             return;
         }
-        const json& gallery = item["gallery"];
-        if (!gallery.is_array()) {
+        if (!gallery->IsArray()) {
             findings_.Error(where + ": \"gallery\" is a list of pictures");
             return;
         }
-        for (size_t i = 0; i < gallery.size(); ++i) {
+        for (rapidjson::SizeType i = 0; i < gallery->Size(); ++i) {
+            const Value& picture = (*gallery)[i];
             std::string pictureWhere = where + " gallery picture " + std::to_string(i + 1);
-            if (!gallery[i].is_object()) {
+            if (!picture.IsObject()) {
                 findings_.Error(pictureWhere + ": a picture is an object with \"file\" and \"caption\"");
                 continue;
             }
-            CheckKeys(gallery[i], {"file", "caption"}, pictureWhere);
-            poi.GalleryFiles.push_back(LocalizedField(gallery[i], "file", pictureWhere, true));
-            poi.GalleryCaptions.push_back(LocalizedField(gallery[i], "caption", pictureWhere, false));
+            CheckKeys(picture, {"file", "caption"}, pictureWhere);
+            poi.GalleryFiles.push_back(LocalizedField(picture, "file", pictureWhere, true));
+            poi.GalleryCaptions.push_back(LocalizedField(picture, "caption", pictureWhere, false));
         }
     }
 
-    POIs PoiRow(PoiFields& poi, const std::string& lang) {
+    POIs PoiRow(const PoiFields& poi, size_t lang) {
         POIs row;
         row.Id = poi.Id;
         row.Name = poi.Name[lang];
@@ -252,7 +276,7 @@ private:
         row.Codename = poi.Code;
         row.Number = poi.Number[lang];
         row.CategoryName = poi.HasCategoryName ? poi.CategoryName[lang] : CategoryName(poi.Category, lang);
-        row.Language = lang;
+        row.Language = languages_[lang];
         row.Parent = poi.Parent;
         row.Sequence = poi.Sequence;
         row.GroupChilds = poi.GroupChilds;
@@ -265,47 +289,50 @@ private:
         return row;
     }
 
-    void ParseChildren(const json& item, const std::string& where, const PoiFields& poi, ContentRows& rows,
-                       int level) {
-        if (!item.contains("children")) {
+    void ParseChildren(const Value& item, const std::string& where, const PoiFields& poi, int level) {
+        const Value* children = Member(item, "children");
+        if (!children) {
             return;
         }
-        const json& children = item["children"];
-        if (!children.is_array()) {
+        if (!children->IsArray()) {
             findings_.Error(where + ": \"children\" is a list of POIs");
             return;
         }
-        for (const json& child : children) {
-            if (!child.is_object()) {
+        for (const Value& child : children->GetArray()) {
+            if (!child.IsObject()) {
                 findings_.Error(where + ": every child is a POI object");
                 continue;
             }
-            ParsePOI(child, poi.Id, poi.Category, rows, level + 1);
+            ParsePOI(child, poi.Id, poi.Category, level + 1);
         }
     }
 
-    static std::string IdText(const json& item) {
-        if (item.is_object() && item.contains("id") && item["id"].is_number_integer()) {
-            return item["id"].dump();
+    static std::string IdText(const Value& item) {
+        const Value* id = Member(item, "id");
+        if (id && id->IsInt64()) {
+            return std::to_string(id->GetInt64());
+        }
+        if (id && id->IsUint64()) {
+            return std::to_string(id->GetUint64());
         }
         return "(without id)";
     }
 
-    void CheckKeys(const json& item, std::initializer_list<const char*> known, const std::string& where) {
-        for (auto it = item.begin(); it != item.end(); ++it) {
+    void CheckKeys(const Value& item, std::initializer_list<const char*> known, const std::string& where) {
+        for (auto it = item.MemberBegin(); it != item.MemberEnd(); ++it) {
             bool found = false;
             for (const char* key : known) {
-                found = found || it.key() == key;
+                found = found || it->name == key;
             }
             if (!found) {
-                findings_.Error(where + ": unknown field \"" + it.key() + "\"");
+                findings_.Error(where + ": unknown field \"" + String(it->name) + "\"");
             }
         }
     }
 
-    int Id(const json& item, const std::string& where, const std::set<int>& taken) {
+    int Id(const Value& item, const std::string& where, const std::unordered_set<int>& taken) {
         int id = Int(item, "id", where, 0, true);
-        if (item.contains("id") && id == 0) {
+        if (Member(item, "id") && id == 0) {
             findings_.Error(where + ": \"id\" must not be 0");
         }
         if (taken.contains(id)) {
@@ -314,40 +341,34 @@ private:
         return id;
     }
 
-    int Int(const json& item, const char* key, const std::string& where, int fallback, bool required) {
-        if (!item.contains(key)) {
+    int Int(const Value& item, const char* key, const std::string& where, int fallback, bool required) {
+        const Value* value = Member(item, key);
+        if (!value) {
             if (required) {
                 findings_.Error(where + ": \"" + key + "\" is required");
             }
             return fallback;
         }
-        const json& value = item[key];
-        // An unsigned value read as signed would wrap: 18446744073709551615 is no -1.
-        const bool inRange = value.is_number_unsigned()
-                                 ? value.get<std::uint64_t>() <= INT32_MAX
-                                 : value.is_number_integer() && value.get<std::int64_t>() >= INT32_MIN &&
-                                       value.get<std::int64_t>() <= INT32_MAX;
-        if (!inRange) {
-            findings_.Error(where + ": \"" + key +
-                            "\" must be a whole number from -2147483648 to 2147483647");
+        if (!value->IsInt()) { // an integer within 32 bits
+            findings_.Error(where + ": \"" + key + "\" must be a whole number from -2147483648 to 2147483647");
             return fallback;
         }
-        return value.get<int>();
+        return value->GetInt();
     }
 
     // A text: a string, or a list of strings that are lines of one text.
-    bool Text(const json& value, std::string& out) {
-        if (value.is_string()) {
-            out = value.get<std::string>();
+    static bool Text(const Value& value, std::string& out) {
+        if (value.IsString()) {
+            out = String(value);
             return true;
         }
-        if (value.is_array()) {
+        if (value.IsArray()) {
             std::vector<std::string> lines;
-            for (const json& line : value) {
-                if (!line.is_string()) {
+            for (const Value& line : value.GetArray()) {
+                if (!line.IsString()) {
                     return false;
                 }
-                lines.push_back(line.get<std::string>());
+                lines.push_back(String(line));
             }
             out = Join(lines, "\n");
             return true;
@@ -355,126 +376,219 @@ private:
         return false;
     }
 
-    // A localized value: one text for every language, or an object with one text per language.
-    Texts LocalizedField(const json& item, const char* key, const std::string& where, bool required) {
-        Texts texts;
-        for (const std::string& lang : languages_) {
-            texts[lang] = "";
+    size_t LanguageIndex(const Value& name) const {
+        for (size_t i = 0; i < languages_.size(); ++i) {
+            if (name == languages_[i].c_str()) {
+                return i;
+            }
         }
-        if (!item.contains(key)) {
+        return languages_.size();
+    }
+
+    // A localized value: one text for every language, or an object with one text per language.
+    Texts LocalizedField(const Value& item, const char* key, const std::string& where, bool required) {
+        Texts texts(languages_.size());
+        const Value* value = Member(item, key);
+        if (!value) {
             if (required) {
                 findings_.Error(where + ": \"" + key + "\" is required");
             }
             return texts;
         }
-        const json& value = item[key];
         std::string single;
-        if (Text(value, single)) {
-            for (const std::string& lang : languages_) {
-                texts[lang] = single;
+        if (Text(*value, single)) {
+            for (std::string& text : texts) {
+                text = single;
             }
             return texts;
         }
-        if (!value.is_object()) {
+        if (!value->IsObject()) {
             findings_.Error(where + ": \"" + key + "\" must be a text or an object of texts by language");
             return texts;
         }
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if (!texts.contains(it.key())) {
-                findings_.Error(where + ": \"" + key + "\" has a text in \"" + it.key() +
+        for (auto it = value->MemberBegin(); it != value->MemberEnd(); ++it) {
+            size_t lang = LanguageIndex(it->name);
+            if (lang == languages_.size()) {
+                findings_.Error(where + ": \"" + key + "\" has a text in \"" + String(it->name) +
                                 "\", which is not a language of this content");
-            } else if (!Text(it.value(), texts[it.key()])) {
-                findings_.Error(where + ": \"" + key + "\" in \"" + it.key() + "\" must be a text");
+            } else if (!Text(it->value, texts[lang])) {
+                findings_.Error(where + ": \"" + key + "\" in \"" + String(it->name) + "\" must be a text");
             }
         }
         for (const std::string& lang : languages_) {
-            if (!value.contains(lang)) {
+            if (!Member(*value, lang.c_str())) {
                 findings_.Error(where + ": \"" + key + "\" has no text in \"" + lang + "\"");
             }
         }
         return texts;
     }
 
-    std::string CategoryName(int category, const std::string& lang) {
+    std::string CategoryName(int category, size_t lang) const {
         auto found = categoryNames_.find(category);
         return found == categoryNames_.end() ? std::string() : found->second[lang];
     }
 
     Findings& findings_;
     const std::vector<std::string>& languages_;
-    std::set<int> groupIds_, categoryIds_, poiIds_;
-    std::map<int, Texts> categoryNames_;
+    ContentRowSink& rows_;
+    std::unordered_set<int> groupIds_, categoryIds_, poiIds_;
+    std::unordered_map<int, Texts> categoryNames_;
     int nextSequence_ = 0;
+};
+
+// The root object, read as it streams past. Items wait only when they arrive before what they
+// depend on (the languages; for POIs, the categories whose names they take), which a file
+// written in the usual order of its fields never makes them do.
+class SourceReader {
+public:
+    SourceReader(const std::filesystem::path& file, Findings& findings, ContentRowSink& rows)
+        : file_(file), findings_(findings), rows_(rows) {}
+
+    std::optional<std::vector<std::string>> Read() {
+        const int errorsBefore = findings_.ErrorCount();
+        JsonElementReader::Handlers handlers;
+        handlers.Field = [&](const std::string& key, const Value& value) { Field(key, value); };
+        handlers.Element = [&](const std::string& list, const Value& item) { Element(list, item); };
+        handlers.ListEnd = [&](const std::string& list) {
+            if (list == "categories") {
+                categoriesDone_ = true;
+                Flush();
+            }
+        };
+        JsonElementReader::Result result =
+            JsonElementReader::Read(file_, {"groups", "categories", "pois"}, handlers);
+        if (!result.Ok()) {
+            findings_.Error(file_.string() + " is not valid JSON: " + result.Error);
+            return std::nullopt;
+        }
+        if (!result.RootIsObject) {
+            findings_.Error(file_.string() + ": the content is one JSON object");
+            return std::nullopt;
+        }
+        if (!seenFormat_) {
+            findings_.Error("content.json: \"format\" must be 1");
+        }
+        if (!languagesFailed_ && !parser_) {
+            findings_.Error("content.json: \"languages\" lists the language codes of the content");
+        }
+        if (!parser_) {
+            return std::nullopt;
+        }
+        categoriesDone_ = true;
+        Flush();
+        for (const char* list : {"groups", "categories", "pois"}) {
+            if (!lists_.contains(list)) {
+                findings_.Error(std::string("content.json: \"") + list + "\" is a list");
+            }
+        }
+        if (findings_.ErrorCount() > errorsBefore) {
+            return std::nullopt;
+        }
+        return languages_;
+    }
+
+private:
+    void Field(const std::string& key, const Value& value) {
+        if (key == "format") {
+            seenFormat_ = true;
+            if (!value.IsNumber() || value.GetDouble() != 1.0) {
+                findings_.Error("content.json: \"format\" must be 1");
+            }
+        } else if (key == "languages") {
+            ReadLanguages(value);
+        } else if (key == "groups" || key == "categories" || key == "pois") {
+            // Not an array, or the reader would have given its elements one by one.
+            lists_.insert(key);
+            findings_.Error("content.json: \"" + key + "\" is a list");
+            categoriesDone_ = categoriesDone_ || key == "categories";
+        } else {
+            findings_.Error("content.json: unknown field \"" + key + "\"");
+        }
+    }
+
+    void ReadLanguages(const Value& value) {
+        if (!value.IsArray() || value.Empty()) {
+            findings_.Error("content.json: \"languages\" lists the language codes of the content");
+            languagesFailed_ = true;
+            return;
+        }
+        for (const Value& lang : value.GetArray()) {
+            if (!lang.IsString() || lang.GetStringLength() == 0) {
+                findings_.Error("content.json: every language is a code such as \"hu\"");
+                languagesFailed_ = true;
+                return;
+            }
+            languages_.push_back(String(lang));
+        }
+        parser_ = std::make_unique<SourceParser>(findings_, languages_, rows_);
+        Flush();
+    }
+
+    void Element(const std::string& list, const Value& item) {
+        lists_.insert(list);
+        if (languagesFailed_) {
+            return;
+        }
+        if (!parser_ || (list == "pois" && !categoriesDone_) || !waiting_.empty()) {
+            auto copy = std::make_unique<rapidjson::Document>();
+            copy->CopyFrom(item, copy->GetAllocator());
+            waiting_.push_back({list, std::move(copy)});
+            return;
+        }
+        Parse(list, item);
+    }
+
+    // Parses the waiting items whose turn has come, keeping their order.
+    void Flush() {
+        if (!parser_) {
+            return;
+        }
+        while (!waiting_.empty() && (waiting_.front().List != "pois" || categoriesDone_)) {
+            Parse(waiting_.front().List, *waiting_.front().Item);
+            waiting_.pop_front();
+        }
+    }
+
+    void Parse(const std::string& list, const Value& item) {
+        if (!item.IsObject()) {
+            findings_.Error("content.json: every entry of \"" + list + "\" is an object");
+        } else if (list == "groups") {
+            parser_->ParseGroup(item);
+        } else if (list == "categories") {
+            parser_->ParseCategory(item);
+        } else {
+            parser_->ParsePOI(item, 0, 0);
+        }
+    }
+
+    struct Waiting {
+        std::string List;
+        std::unique_ptr<rapidjson::Document> Item;
+    };
+
+    const std::filesystem::path& file_;
+    Findings& findings_;
+    ContentRowSink& rows_;
+    std::vector<std::string> languages_;
+    std::unique_ptr<SourceParser> parser_;
+    std::deque<Waiting> waiting_;
+    std::set<std::string> lists_;
+    bool seenFormat_ = false;
+    bool languagesFailed_ = false;
+    bool categoriesDone_ = false;
 };
 
 } // namespace
 
-std::optional<ContentSource> ReadContentSource(const std::filesystem::path& folder, Findings& findings) {
+std::optional<std::vector<std::string>> ReadContentSource(const std::filesystem::path& folder,
+                                                          Findings& findings, ContentRowSink& rows) {
     const std::filesystem::path file = folder / "content.json";
-    std::ifstream in(file);
-    if (!in) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
         findings.Error("cannot read " + file.string());
         return std::nullopt;
     }
-    json document;
-    try {
-        document = json::parse(in);
-    } catch (const json::exception& e) {
-        findings.Error(platform::FailureText(file.string() + " is not valid JSON: ", e));
-        return std::nullopt;
-    }
-    int errorsBefore = findings.ErrorCount();
-    if (!document.is_object()) {
-        findings.Error(file.string() + ": the content is one JSON object");
-        return std::nullopt;
-    }
-    for (auto it = document.begin(); it != document.end(); ++it) {
-        if (it.key() != "format" && it.key() != "languages" && it.key() != "groups" &&
-            it.key() != "categories" && it.key() != "pois") {
-            findings.Error("content.json: unknown field \"" + it.key() + "\"");
-        }
-    }
-    if (!document.contains("format") || document["format"] != 1) {
-        findings.Error("content.json: \"format\" must be 1");
-    }
-
-    ContentSource source;
-    source.Folder = folder;
-    if (!document.contains("languages") || !document["languages"].is_array() ||
-        document["languages"].empty()) {
-        findings.Error("content.json: \"languages\" lists the language codes of the content");
-        return std::nullopt;
-    }
-    for (const json& lang : document["languages"]) {
-        if (!lang.is_string() || lang.get<std::string>().empty()) {
-            findings.Error("content.json: every language is a code such as \"hu\"");
-            return std::nullopt;
-        }
-        source.Languages.push_back(lang.get<std::string>());
-    }
-
-    SourceParser parser(findings, source.Languages);
-    auto each = [&](const char* key, auto parse) {
-        if (!document.contains(key) || !document[key].is_array()) {
-            findings.Error(std::string("content.json: \"") + key + "\" is a list");
-            return;
-        }
-        for (const json& item : document[key]) {
-            if (!item.is_object()) {
-                findings.Error(std::string("content.json: every entry of \"") + key + "\" is an object");
-                continue;
-            }
-            parse(item);
-        }
-    };
-    each("groups", [&](const json& item) { parser.ParseGroup(item, source.Rows); });
-    each("categories", [&](const json& item) { parser.ParseCategory(item, source.Rows); });
-    each("pois", [&](const json& item) { parser.ParsePOI(item, 0, 0, source.Rows); });
-
-    if (findings.ErrorCount() > errorsBefore) {
-        return std::nullopt;
-    }
-    return source;
+    return SourceReader(file, findings, rows).Read();
 }
 
 } // namespace guide

@@ -5,7 +5,6 @@
 #include "platform/storage/ZipReader.h"
 #include "tools/content/ContentChecks.h"
 #include "tools/content/ContentDatabaseReader.h"
-#include "tools/content/ContentDatabaseWriter.h"
 #include "tools/content/ContentSource.h"
 #include "tools/content/MediaCheck.h"
 #include "tools/content/MediaReferences.h"
@@ -67,19 +66,22 @@ void ValidateArchive(const fs::path& file, Findings& findings) {
         reader->ExtractTo(found->second, target);
         return target;
     };
-    std::optional<ContentRows> rows;
+    ContentChecker checker;
     if (auto database = extract("database.db")) {
-        rows = ReadContentDatabase(*database, findings);
+        const bool read = ReadContentDatabase(*database, findings, checker);
         fs::remove(*database);
-    } else if (!entries.contains("database.db")) {
-        findings.Error(where + "it holds no database.db the app would install");
-    }
-    if (!rows) {
+        if (!read) {
+            return;
+        }
+    } else {
+        if (!entries.contains("database.db")) {
+            findings.Error(where + "it holds no database.db the app would install");
+        }
         return;
     }
-    CheckContentRows(*rows, findings);
+    checker.Finish(findings);
     CheckContentMedia(
-        *rows,
+        checker.Media(),
         [&](const std::string& path, MediaKind kind) -> std::optional<std::string> {
             if (!entries.contains(path)) {
                 return std::string("missing");
@@ -95,11 +97,39 @@ void ValidateArchive(const fs::path& file, Findings& findings) {
         findings);
 }
 
+// Passes each row to the checks and to a second receiver.
+class BothSinks : public ContentRowSink {
+public:
+    BothSinks(ContentRowSink& first, ContentRowSink* second) : first_(first), second_(second) {}
+    void AddGroup(const Groups& row) override {
+        first_.AddGroup(row);
+        if (second_) {
+            second_->AddGroup(row);
+        }
+    }
+    void AddCategory(const Categories& row) override {
+        first_.AddCategory(row);
+        if (second_) {
+            second_->AddCategory(row);
+        }
+    }
+    void AddPOI(const POIs& row) override {
+        first_.AddPOI(row);
+        if (second_) {
+            second_->AddPOI(row);
+        }
+    }
+
+private:
+    ContentRowSink& first_;
+    ContentRowSink* second_;
+};
+
 } // namespace
 
-void WarnUnusedFiles(const fs::path& folder, const ContentRows& rows, Findings& findings) {
+void WarnUnusedFiles(const fs::path& folder, const std::vector<MediaReference>& media, Findings& findings) {
     std::set<std::string> used;
-    for (const MediaReference& reference : CollectMediaReferences(rows)) {
+    for (const MediaReference& reference : media) {
         used.insert(reference.Path);
     }
     std::error_code ec;
@@ -124,24 +154,29 @@ bool LooksLikeZip(const fs::path& file) {
 }
 
 void ValidateDatabaseFile(const fs::path& file, const fs::path& root, Findings& findings) {
-    std::optional<ContentRows> rows = ReadContentDatabase(file, findings);
-    if (!rows) {
+    ContentChecker checker;
+    if (!ReadContentDatabase(file, findings, checker)) {
         return;
     }
-    CheckContentRows(*rows, findings);
-    CheckContentMedia(*rows, root, findings);
+    checker.Finish(findings);
+    CheckContentMedia(checker.Media(), root, findings);
+}
+
+std::optional<std::vector<MediaReference>> CheckSourceFolder(const fs::path& folder, Findings& findings,
+                                                             ContentRowSink* rows) {
+    ContentChecker checker;
+    BothSinks both(checker, rows);
+    if (!ReadContentSource(folder, findings, both)) {
+        return std::nullopt;
+    }
+    checker.Finish(findings);
+    CheckContentMedia(checker.Media(), folder, findings);
+    WarnUnusedFiles(folder, checker.Media(), findings);
+    return checker.Media();
 }
 
 void ValidateSourceFolder(const fs::path& folder, Findings& findings) {
-    std::optional<ContentSource> source = ReadContentSource(folder, findings);
-    if (!source) {
-        return;
-    }
-    TempDirectory temp;
-    const fs::path database = temp.Path() / "database.db";
-    WriteContentDatabase(database, source->Rows);
-    ValidateDatabaseFile(database, folder, findings);
-    WarnUnusedFiles(folder, source->Rows, findings);
+    CheckSourceFolder(folder, findings, nullptr);
 }
 
 Findings ValidateContent(const fs::path& path) {

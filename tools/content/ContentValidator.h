@@ -2,8 +2,11 @@
 
 #include "tools/content/ContentRows.h"
 #include "tools/content/Findings.h"
+#include "tools/content/MediaReferences.h"
 
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace guide {
 
@@ -18,12 +21,19 @@ Findings ValidateContent(const std::filesystem::path& path);
 void ValidateDatabaseFile(const std::filesystem::path& file, const std::filesystem::path& root,
                           Findings& findings);
 
-// The checks of a source folder: the source itself, the database built from it, its media,
-// and files in it that no row names (warnings).
+// The checks of a source folder: the source itself, its rows, their media, and files in it that
+// no row names (warnings).
 void ValidateSourceFolder(const std::filesystem::path& folder, Findings& findings);
 
+// The same checks, with every row also passed to `rows` as it is read (a build's database).
+// Returns the media files the rows name; nothing when the source itself has errors, in which
+// case the rows passed on are incomplete.
+std::optional<std::vector<MediaReference>> CheckSourceFolder(const std::filesystem::path& folder,
+                                                             Findings& findings, ContentRowSink* rows);
+
 // Warns about files in a source folder that no row names (they stay out of the archive).
-void WarnUnusedFiles(const std::filesystem::path& folder, const ContentRows& rows, Findings& findings);
+void WarnUnusedFiles(const std::filesystem::path& folder, const std::vector<MediaReference>& media,
+                     Findings& findings);
 
 bool LooksLikeZip(const std::filesystem::path& file);
 

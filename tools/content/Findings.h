@@ -18,6 +18,8 @@ class Findings {
 public:
     void Error(std::string text);
     void Warning(std::string text);
+    // Adds every finding of other, in its order.
+    void Append(const Findings& other);
 
     bool HasErrors() const { return errors_ > 0; }
     int ErrorCount() const { return errors_; }

@@ -25,51 +25,60 @@ bool IsProjectRelativePath(const std::string& path) {
     return true;
 }
 
-std::vector<MediaReference> CollectMediaReferences(const ContentRows& rows) {
-    std::vector<MediaReference> references;
-    auto add = [&](const std::string& path, MediaKind kind, std::string where) {
-        if (!platform::IsBlank(path)) {
-            references.push_back({path, kind, std::move(where)});
-        }
+namespace {
+
+void Mention(const MediaMention& mention, std::string_view path, MediaKind kind, const std::string& table,
+             int id, const std::string& lang, const char* column, int piece = 0) {
+    if (platform::IsBlank(path)) {
+        return;
+    }
+    mention(path, kind, [&] {
+        std::string where = RowName(table, id, lang) + " " + column;
+        return piece > 0 ? where + " " + std::to_string(piece) : where;
+    });
+}
+
+} // namespace
+
+void MentionMedia(const Categories& row, const MediaMention& mention) {
+    auto add = [&](const std::string& path, const char* column) {
+        Mention(mention, path, MediaKind::Picture, "Categories", row.Id, row.Language, column);
     };
-    for (const Categories& row : rows.CategoryRows) {
-        std::string name = RowName("Categories", row.Id, row.Language);
-        add(row.Image, MediaKind::Picture, name + " Image");
-        // The maps stop at the first empty one; later ones are never shown.
-        if (!platform::IsBlank(row.Map1)) {
-            add(row.Map1, MediaKind::Picture, name + " Map1");
-            add(row.Map2, MediaKind::Picture, name + " Map2");
-            add(row.Map3, MediaKind::Picture, name + " Map3");
-        }
+    add(row.Image, "Image");
+    // The maps stop at the first empty one; later ones are never shown.
+    if (!platform::IsBlank(row.Map1)) {
+        add(row.Map1, "Map1");
+        add(row.Map2, "Map2");
+        add(row.Map3, "Map3");
     }
-    for (const POIs& row : rows.POIRows) {
-        std::string name = RowName("POIs", row.Id, row.Language);
-        add(row.Image, MediaKind::Picture, name + " Image");
-        if (auto at = row.Image.find("_thumbnail"); at != std::string::npos) {
-            std::string full = row.Image;
-            while ((at = full.find("_thumbnail")) != std::string::npos) {
-                full.erase(at, 10);
-            }
-            add(full, MediaKind::Picture, name + " Image (full picture of the details page)");
+}
+
+void MentionMedia(const POIs& row, const RichTextScan& description, const MediaMention& mention) {
+    auto add = [&](std::string_view path, MediaKind kind, const char* column, int piece = 0) {
+        Mention(mention, path, kind, "POIs", row.Id, row.Language, column, piece);
+    };
+    add(row.Image, MediaKind::Picture, "Image");
+    if (row.Image.find("_thumbnail") != std::string::npos) {
+        std::string full = row.Image;
+        for (size_t at; (at = full.find("_thumbnail")) != std::string::npos;) {
+            full.erase(at, 10);
         }
-        size_t start = 0;
-        int piece = 1;
-        while (true) {
-            size_t bar = row.MediaFiles.find('|', start);
-            add(row.MediaFiles.substr(start, bar == std::string::npos ? std::string::npos : bar - start),
-                MediaKind::Picture, name + " MediaFiles piece " + std::to_string(piece++));
-            if (bar == std::string::npos) {
-                break;
-            }
-            start = bar + 1;
-        }
-        add(row.AudioGuideFile, MediaKind::Audio, name + " AudioGuideFile");
-        add(row.Video, MediaKind::Video, name + " Video");
-        for (const std::string& source : ScanRichText(row.Description).ImageSources) {
-            add(source, MediaKind::Picture, name + " Description picture");
-        }
+        add(full, MediaKind::Picture, "Image (full picture of the details page)");
     }
-    return references;
+    std::string_view files = row.MediaFiles;
+    for (int piece = 1;; ++piece) {
+        size_t bar = files.find('|');
+        add(files.substr(0, bar), MediaKind::Picture, "MediaFiles piece", piece);
+        if (bar == std::string_view::npos) {
+            break;
+        }
+        files.remove_prefix(bar + 1);
+    }
+    add(row.AudioGuideFile, MediaKind::Audio, "AudioGuideFile");
+    add(row.Video, MediaKind::Video, "Video");
+    for (const std::string& source : description.ImageSources) {
+        add(source, MediaKind::Picture, "Description picture");
+    }
 }
 
 } // namespace guide
