@@ -11,7 +11,7 @@ packages=(
   nlohmann-json3-dev rapidjson-dev zlib1g-dev libssl-dev libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libwebp-dev
-  libjpeg-turbo-progs libpng-dev netpbm webp
+  libjpeg62-turbo-dev libjpeg-turbo-progs libpng-dev netpbm webp
   libcurl4-openssl-dev curl libre2-dev libpcre2-dev
   libmpg123-dev tzdata
   xvfb xdotool x11-apps x11-utils xauth

@@ -200,6 +200,8 @@ void Database::DatabaseInitializer(bool fullRecreate) {
         return;
     }
     auto& db = Connection("DatabaseInitializer");
+    // One transaction: the file reaches the disk once, not once per table.
+    platform::SqliteTransaction transaction(db);
     for (size_t i = 0; i < tableNames.size(); ++i) {
         try {
             db.Exec(std::string("DROP TABLE IF EXISTS \"") + tableNames[i] + "\"");
@@ -208,6 +210,7 @@ void Database::DatabaseInitializer(bool fullRecreate) {
         }
         db.Exec(tableDefinitions[i]);
     }
+    transaction.Commit();
 }
 
 void Database::Close() {

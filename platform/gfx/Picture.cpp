@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cassert>
+#include <cstring>
 #include <string>
 
 namespace platform {
@@ -24,15 +25,24 @@ size_t ByteCount(int width, int height) {
 
 } // namespace
 
-Picture::Picture(int width, int height)
-    : width_(width), height_(height), pixels_(ByteCount(width, height), 0), id_(NextPictureId()) {}
+Picture::Picture(int width, int height, NoFill)
+    : width_(width), height_(height), size_(ByteCount(width, height)),
+      pixels_(std::make_unique_for_overwrite<uint8_t[]>(size_)), id_(NextPictureId()) {}
 
-Picture::Picture(int width, int height, std::vector<uint8_t> pixels)
-    : width_(width), height_(height), pixels_(std::move(pixels)), id_(NextPictureId()) {
-    if (pixels_.size() != ByteCount(width, height)) {
-        throw Failure("Picture: " + std::to_string(pixels_.size()) + " bytes do not make a " +
+Picture::Picture(int width, int height) : Picture(width, height, NoFill{}) {
+    std::memset(pixels_.get(), 0, size_);
+}
+
+Picture::Picture(int width, int height, std::span<const uint8_t> pixels) : Picture(width, height, NoFill{}) {
+    if (pixels.size() != size_) {
+        throw Failure("Picture: " + std::to_string(pixels.size()) + " bytes do not make a " +
                       std::to_string(width) + " x " + std::to_string(height) + " RGBA picture");
     }
+    std::memcpy(pixels_.get(), pixels.data(), size_);
+}
+
+std::shared_ptr<Picture> Picture::Uninitialized(int width, int height) {
+    return std::shared_ptr<Picture>(new Picture(width, height, NoFill{}));
 }
 
 void Picture::SwapPixels(std::vector<uint8_t>& pixels) {
@@ -60,7 +70,7 @@ void Picture::Set(int x, int y, Rgba8 value) {
 }
 
 void Picture::Fill(Rgba8 value) {
-    for (size_t i = 0; i < pixels_.size(); i += 4) {
+    for (size_t i = 0; i < size_; i += 4) {
         pixels_[i] = value.R;
         pixels_[i + 1] = value.G;
         pixels_[i + 2] = value.B;

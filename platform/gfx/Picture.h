@@ -22,17 +22,20 @@ class Picture {
 public:
     // A width × height picture of transparent black. Sizes below 0 throw platform::Failure.
     Picture(int width, int height);
-    // Takes width * height * 4 bytes of RGBA8 pixels; a size mismatch throws platform::Failure.
-    Picture(int width, int height, std::vector<uint8_t> pixels);
+    // Copies width * height * 4 bytes of RGBA8 pixels; a size mismatch throws platform::Failure.
+    Picture(int width, int height, std::span<const uint8_t> pixels);
+    // A picture whose pixels are left as they are in memory, for a decoder that writes every
+    // one of them: the buffer it fills is the one the renderer uploads.
+    static std::shared_ptr<Picture> Uninitialized(int width, int height);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
     bool Empty() const { return width_ == 0 || height_ == 0; }
 
-    std::span<const uint8_t> Pixels() const { return pixels_; }
-    std::span<uint8_t> MutablePixels() { return pixels_; }
-    uint8_t* RowData(int y) { return pixels_.data() + size_t(y) * size_t(width_) * 4; }
-    const uint8_t* RowData(int y) const { return pixels_.data() + size_t(y) * size_t(width_) * 4; }
+    std::span<const uint8_t> Pixels() const { return {pixels_.get(), size_}; }
+    std::span<uint8_t> MutablePixels() { return {pixels_.get(), size_}; }
+    uint8_t* RowData(int y) { return pixels_.get() + size_t(y) * size_t(width_) * 4; }
+    const uint8_t* RowData(int y) const { return pixels_.get() + size_t(y) * size_t(width_) * 4; }
 
     // Pixel access with bounds checked by assertion.
     Rgba8 At(int x, int y) const;
@@ -50,9 +53,13 @@ public:
     void MarkChanged() { ++version_; }
 
 private:
+    struct NoFill {};
+    Picture(int width, int height, NoFill);
+
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint8_t> pixels_;
+    size_t size_ = 0;
+    std::unique_ptr<uint8_t[]> pixels_;
     uint64_t id_ = 0;
     uint64_t version_ = 0;
 };

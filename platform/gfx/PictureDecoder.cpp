@@ -1,12 +1,15 @@
 #include "platform/gfx/PictureDecoder.h"
 
 #include "platform/core/Failure.h"
-#include "platform/gfx/sdl/SdlSupport.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <webp/decode.h>
 
+// libjpeg's header needs the standard types declared first.
+#include <cstdio>
+#include <jpeglib.h>
+#include <png.h>
+
+#include <csetjmp>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -94,81 +97,178 @@ PictureDecoder::Size WebpSize(std::span<const uint8_t> b) {
     return {w, h};
 }
 
-using sdl::SurfacePtr;
+// libjpeg and libpng report errors by longjmp. Each step that may jump runs in a function of
+// its own that makes no C++ objects, so nothing is skipped when it jumps back here.
+struct JpegError {
+    jpeg_error_mgr Manager;
+    std::jmp_buf Jump;
+    char Message[JMSG_LENGTH_MAX] = {};
+};
 
-MutablePicturePtr FromSurface(SDL_Surface* surface, PictureFormat format) {
-    CheckSize(format, surface->w, surface->h);
-    const int w = surface->w, h = surface->h;
-    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
-    // Colour keys (tRNS of true-colour PNGs) and palettes go through SDL's conversion.
-    const Uint32 fmt = SDL_HasColorKey(surface) ? Uint32(SDL_PIXELFORMAT_UNKNOWN) : surface->format->format;
-    if (SDL_MUSTLOCK(surface)) {
-        SDL_LockSurface(surface);
-    }
-    if (fmt == SDL_PIXELFORMAT_RGBA32 && surface->format->palette == nullptr) {
-        for (int y = 0; y < h; ++y) {
-            std::memcpy(pixels.data() + size_t(y) * w * 4,
-                        static_cast<const uint8_t*>(surface->pixels) + size_t(y) * surface->pitch,
-                        size_t(w) * 4);
-        }
-    } else if (fmt == SDL_PIXELFORMAT_RGB24) {
-        for (int y = 0; y < h; ++y) {
-            const uint8_t* src = static_cast<const uint8_t*>(surface->pixels) + size_t(y) * surface->pitch;
-            uint8_t* dst = pixels.data() + size_t(y) * w * 4;
-            for (int x = 0; x < w; ++x) {
-                dst[0] = src[0];
-                dst[1] = src[1];
-                dst[2] = src[2];
-                dst[3] = 255;
-                src += 3;
-                dst += 4;
-            }
-        }
-    } else {
-        if (SDL_MUSTLOCK(surface)) {
-            SDL_UnlockSurface(surface);
-        }
-        SurfacePtr converted(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
-        if (!converted) {
-            Fail(format, std::string("pixel conversion failed: ") + SDL_GetError());
-        }
-        for (int y = 0; y < h; ++y) {
-            std::memcpy(pixels.data() + size_t(y) * w * 4,
-                        static_cast<const uint8_t*>(converted->pixels) + size_t(y) * converted->pitch,
-                        size_t(w) * 4);
-        }
-        return std::make_shared<Picture>(w, h, std::move(pixels));
-    }
-    if (SDL_MUSTLOCK(surface)) {
-        SDL_UnlockSurface(surface);
-    }
-    return std::make_shared<Picture>(w, h, std::move(pixels));
+void JpegFailed(j_common_ptr info) {
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    (*info->err->format_message)(info, error->Message);
+    std::longjmp(error->Jump, 1);
 }
 
-MutablePicturePtr DecodeWithSdlImage(std::span<const uint8_t> bytes, PictureFormat format) {
-    sdl::EnsureImageLibrary();
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    if (!rw) {
-        Fail(format, std::string("cannot read the data: ") + SDL_GetError());
+// Warnings (a damaged scan that libjpeg fills with grey) are no reason to fail or to print.
+void JpegQuiet(j_common_ptr) {}
+
+bool JpegHeader(jpeg_decompress_struct& info, JpegError& error, std::span<const uint8_t> bytes) {
+    if (setjmp(error.Jump)) {
+        return false;
     }
-    SDL_ClearError();
-    SurfacePtr surface(format == PictureFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw));
-    SDL_RWclose(rw);
-    if (!surface) {
-        std::string error = SDL_GetError();
-        Fail(format, error.empty() ? "corrupt data" : error);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    // Adobe's CMYK is read as it is stored and turned into RGB below; everything else straight
+    // into RGBA.
+    info.out_color_space =
+        info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK ? JCS_CMYK : JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    return true;
+}
+
+bool JpegScanlines(jpeg_decompress_struct& info, JpegError& error, Picture& picture) {
+    if (setjmp(error.Jump)) {
+        return false;
     }
-    return FromSurface(surface.get(), format);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = picture.RowData(static_cast<int>(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+MutablePicturePtr DecodeJpeg(std::span<const uint8_t> bytes) {
+    jpeg_decompress_struct info{};
+    JpegError error;
+    info.err = jpeg_std_error(&error.Manager);
+    error.Manager.error_exit = JpegFailed;
+    error.Manager.output_message = JpegQuiet;
+    jpeg_create_decompress(&info);
+    struct Destroy {
+        jpeg_decompress_struct& Info;
+        ~Destroy() { jpeg_destroy_decompress(&Info); }
+    } destroy{info};
+    if (!JpegHeader(info, error, bytes)) {
+        Fail(PictureFormat::Jpeg, error.Message);
+    }
+    CheckSize(PictureFormat::Jpeg, int(info.output_width), int(info.output_height));
+    // The decoder writes into the picture's own rows: no second buffer.
+    auto picture = Picture::Uninitialized(int(info.output_width), int(info.output_height));
+    if (!JpegScanlines(info, error, *picture)) {
+        Fail(PictureFormat::Jpeg, error.Message);
+    }
+    if (info.out_color_space == JCS_CMYK) {
+        for (size_t i = 0; i < picture->Pixels().size(); i += 4) {
+            uint8_t* p = picture->MutablePixels().data() + i;
+            const unsigned k = p[3];
+            p[0] = uint8_t(p[0] * k / 255);
+            p[1] = uint8_t(p[1] * k / 255);
+            p[2] = uint8_t(p[2] * k / 255);
+            p[3] = 255;
+        }
+    }
+    return picture;
+}
+
+struct PngRead {
+    std::span<const uint8_t> Bytes;
+    size_t Offset = 0;
+    char Message[200] = {};
+};
+
+void PngFailed(png_structp png, png_const_charp message) {
+    auto* read = static_cast<PngRead*>(png_get_error_ptr(png));
+    std::snprintf(read->Message, sizeof read->Message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void PngQuiet(png_structp, png_const_charp) {}
+
+void PngData(png_structp png, png_bytep out, png_size_t count) {
+    auto* read = static_cast<PngRead*>(png_get_io_ptr(png));
+    if (count > read->Bytes.size() - read->Offset) {
+        png_error(png, "truncated data");
+    }
+    std::memcpy(out, read->Bytes.data() + read->Offset, count);
+    read->Offset += count;
+}
+
+// Every kind of PNG becomes 8-bit RGBA: palettes and low bit depths are expanded, transparency
+// chunks become alpha, 16-bit channels are scaled, grey is copied into the three channels.
+bool PngHeader(png_structp png, png_infop info, png_uint_32& width, png_uint_32& height) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_read_info(png, info);
+    width = png_get_image_width(png, info);
+    height = png_get_image_height(png, info);
+    const int type = png_get_color_type(png, info);
+    png_set_expand(png);
+    png_set_scale_16(png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        png_set_gray_to_rgb(png);
+    }
+    if (!(type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS)) {
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    return true;
+}
+
+bool PngRows(png_structp png, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_read_image(png, rows);
+    png_read_end(png, nullptr);
+    return true;
+}
+
+MutablePicturePtr DecodePng(std::span<const uint8_t> bytes) {
+    PngRead read{bytes};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, PngFailed, PngQuiet);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    struct Destroy {
+        png_structp& Png;
+        png_infop& Info;
+        ~Destroy() { png_destroy_read_struct(&Png, Info ? &Info : nullptr, nullptr); }
+    } destroy{png, info};
+    if (!info) {
+        Fail(PictureFormat::Png, "out of memory");
+    }
+    png_set_read_fn(png, &read, PngData);
+    png_uint_32 width = 0, height = 0;
+    if (!PngHeader(png, info, width, height)) {
+        Fail(PictureFormat::Png, read.Message);
+    }
+    CheckSize(PictureFormat::Png, int(width), int(height));
+    if (png_get_rowbytes(png, info) != size_t(width) * 4) {
+        Fail(PictureFormat::Png, "unexpected pixel layout");
+    }
+    auto picture = Picture::Uninitialized(int(width), int(height));
+    std::vector<png_bytep> rows(height);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        rows[y] = picture->RowData(int(y));
+    }
+    if (!PngRows(png, rows.data())) {
+        Fail(PictureFormat::Png, read.Message);
+    }
+    return picture;
 }
 
 MutablePicturePtr DecodeWebp(std::span<const uint8_t> bytes) {
     auto size = WebpSize(bytes);
     CheckSize(PictureFormat::Webp, size.Width, size.Height);
-    std::vector<uint8_t> pixels(size_t(size.Width) * size_t(size.Height) * 4);
-    if (!WebPDecodeRGBAInto(bytes.data(), bytes.size(), pixels.data(), pixels.size(), size.Width * 4)) {
+    auto picture = Picture::Uninitialized(size.Width, size.Height);
+    if (!WebPDecodeRGBAInto(bytes.data(), bytes.size(), picture->MutablePixels().data(),
+                            picture->MutablePixels().size(), size.Width * 4)) {
         Fail(PictureFormat::Webp, "corrupt or truncated data");
     }
-    return std::make_shared<Picture>(size.Width, size.Height, std::move(pixels));
+    return picture;
 }
 
 } // namespace
@@ -240,10 +340,14 @@ MutablePicturePtr PictureDecoder::Decode(std::span<const uint8_t> bytes) {
         const Size size = ReadSize(bytes);
         CheckSize(format, size.Width, size.Height);
     }
-    if (format == PictureFormat::Webp) {
+    switch (format) {
+    case PictureFormat::Webp:
         return DecodeWebp(bytes);
+    case PictureFormat::Png:
+        return DecodePng(bytes);
+    default:
+        return DecodeJpeg(bytes);
     }
-    return DecodeWithSdlImage(bytes, format);
 }
 
 MutablePicturePtr PictureDecoder::Decode(std::string_view bytes) {

@@ -13,7 +13,8 @@ enum class PictureFormat { Unknown, Png, Jpeg, Webp };
 
 const char* PictureFormatName(PictureFormat format);
 
-// Decodes PNG and JPEG (through SDL2_image) and WebP (through libwebp) into RGBA8 pictures.
+// Decodes PNG (libpng), JPEG (libjpeg-turbo) and WebP (libwebp) into RGBA8 pictures; each decoder
+// writes straight into the picture's own buffer, the one the renderer uploads.
 // The format is told from the content, never from a file name. Every function is safe to call
 // from several threads at once. Corrupt, truncated or unknown data throws platform::Failure with
 // a message that names the format and the reason; it never crashes.

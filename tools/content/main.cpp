@@ -1,4 +1,3 @@
-#include "app/net/DeviceCommands.h"
 #include "tools/CommandLine.h"
 #include "tools/content/Commands.h"
 #include "tools/content/ToolPlatform.h"
@@ -15,7 +14,7 @@ int main(int argc, char** argv) {
                                                                             dataDir, assets;
     std::optional<std::string> code;
     std::optional<int> id;
-    bool force = false, stream = false, yes = false;
+    bool force = false, stream = false;
 
     CLI::App* build = app.add_subcommand("build", "Build a content archive from a source folder");
     build->add_option("SRC", source, "Source folder holding content.json")->required();
@@ -49,19 +48,6 @@ int main(int argc, char** argv) {
     install->add_option("--data-dir", dataDir, "Data directory to install into")->required();
     install->add_option("--assets", assets, "Packaged assets directory (holding Projects/)");
 
-    CLI::App* update = app.add_subcommand(
-        "update", "Check the content server for updates and, with --yes, download them as the app does");
-    update->add_option("--app-id", appId, "Application identifier of the edition");
-    update->add_option("--data-dir", dataDir, "The device's data directory")->required();
-    update->add_option("--assets", assets, "Packaged assets directory (holding Projects/ and settings/)");
-    update->add_flag("--yes", yes, "Download without asking");
-
-    CLI::App* sendStats =
-        app.add_subcommand("send-stats", "Upload the unsent statistics rows as the app does at a pause");
-    sendStats->add_option("--app-id", appId, "Application identifier of the edition");
-    sendStats->add_option("--data-dir", dataDir, "The device's data directory")->required();
-    sendStats->add_option("--assets", assets, "Packaged assets directory (holding Projects/ and settings/)");
-
     if (auto exit = guide::ParseCommandLine(app, argc, argv, guide::ExitUsage)) {
         return *exit;
     }
@@ -84,20 +70,6 @@ int main(int argc, char** argv) {
     }
     if (*unpack) {
         return guide::RunUnpack(archive, destination, stream);
-    }
-    if (*update || *sendStats) {
-        try {
-            guide::ToolPlatform platform(appId, dataDir, assets);
-            if (*update) {
-                guide::UpdateCommandOptions options;
-                options.AssumeYes = yes;
-                return guide::RunUpdateCommand(options, std::cout, std::cin);
-            }
-            return guide::RunSendStatsCommand(std::cout);
-        } catch (const std::exception& e) {
-            std::cerr << "error: " << e.what() << '\n';
-            return 1;
-        }
     }
     return guide::RunInstall(appId, dataDir, assets);
 }

@@ -1,0 +1,46 @@
+// guide-device: the device side of the content server, run from a command line. Kept apart from
+// guide-content so that the content tool links no network or interface code.
+#include "app/net/DeviceCommands.h"
+#include "tools/CommandLine.h"
+#include "tools/content/ToolPlatform.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    CLI::App app{
+        "guide-device: checks for and downloads content updates, and uploads statistics, as the app does"};
+    app.require_subcommand(1);
+    std::string appId = GUIDE_DEFAULT_APP_ID, dataDir, assets;
+    bool yes = false;
+
+    CLI::App* update = app.add_subcommand(
+        "update", "Check the content server for updates and, with --yes, download them as the app does");
+    update->add_option("--app-id", appId, "Application identifier of the edition");
+    update->add_option("--data-dir", dataDir, "The device's data directory")->required();
+    update->add_option("--assets", assets, "Packaged assets directory (holding Projects/ and settings/)");
+    update->add_flag("--yes", yes, "Download without asking");
+
+    CLI::App* sendStats =
+        app.add_subcommand("send-stats", "Upload the unsent statistics rows as the app does at a pause");
+    sendStats->add_option("--app-id", appId, "Application identifier of the edition");
+    sendStats->add_option("--data-dir", dataDir, "The device's data directory")->required();
+    sendStats->add_option("--assets", assets, "Packaged assets directory (holding Projects/ and settings/)");
+
+    if (auto exit = guide::ParseCommandLine(app, argc, argv, 2)) {
+        return *exit;
+    }
+    try {
+        guide::ToolPlatform platform(appId, dataDir, assets);
+        if (*update) {
+            guide::UpdateCommandOptions options;
+            options.AssumeYes = yes;
+            return guide::RunUpdateCommand(options, std::cout, std::cin);
+        }
+        return guide::RunSendStatsCommand(std::cout);
+    } catch (const std::exception& e) {
+        std::cerr << "error: " << e.what() << '\n';
+        return 1;
+    }
+}
