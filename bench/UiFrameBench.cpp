@@ -1,6 +1,7 @@
-// Frame cost of the UI on the headless renderer: a scroll view with 500 list rows of five
-// elements each (row background with a button, picture, number, name, mark), laid out by a
-// vertical group, at 360 × 640 layout units and scale 3 (1080 × 1920 pixels).
+// Frame cost of the UI on the headless renderer: a scroll view with 500, 2,000 or 5,000 list rows
+// of five elements each (row background with a button, picture, number, name, mark), laid out by
+// a vertical group, at 360 × 640 layout units and scale 3 (1080 × 1920 pixels). Every size shows
+// the same rows, so a frame should cost the same whatever the length of the list.
 //   IdleFrame      one whole frame (input, update, layout, draw) in which nothing changed
 //   FullRedraw     one frame after a visible change: draw list rebuilt, every pixel drawn again
 //   ScrollFrame    one frame of a moving list (the content's position changes)
@@ -30,7 +31,6 @@ namespace {
 
 using namespace platform;
 
-constexpr int RowCount = 500;
 constexpr double FrameBudgetSeconds = 1.0 / 60.0;
 
 PicturePtr Thumbnail() {
@@ -154,7 +154,7 @@ template <typename F> void Measure(benchmark::State& state, F&& frame) {
 }
 
 void IdleFrame(benchmark::State& state) {
-    Scene scene(RowCount);
+    Scene scene(int(state.range(0)));
     auto version = scene.Ui.DrawListVersion();
     Measure(state, [&] { scene.Sim.RunFrames(1); });
     if (scene.Ui.DrawListVersion() != version) {
@@ -163,7 +163,7 @@ void IdleFrame(benchmark::State& state) {
 }
 
 void FullRedraw(benchmark::State& state) {
-    Scene scene(RowCount);
+    Scene scene(int(state.range(0)));
     bool flip = false;
     Measure(state, [&] {
         flip = !flip;
@@ -174,17 +174,19 @@ void FullRedraw(benchmark::State& state) {
 }
 
 void ScrollFrame(benchmark::State& state) {
-    Scene scene(RowCount);
+    Scene scene(int(state.range(0)));
     float position = 1;
     Measure(state, [&] {
-        position = position <= 0.01f ? 1 : position - 0.002f;
+        // The same distance in units at every list length: 2 units a frame.
+        const float step = 2.0f / (66.0f * float(state.range(0)));
+        position = position <= 0.01f ? 1 : position - step;
         scene.Scroll->SetVerticalNormalizedPosition(position);
         scene.Sim.RunFrames(1);
     });
 }
 
 void BuildDrawListOnly(benchmark::State& state) {
-    Scene scene(RowCount);
+    Scene scene(int(state.range(0)));
     Measure(state, [&] {
         scene.FirstBackground->GetElement().MarkVisualDirty();
         scene.Ui.BuildDrawList();
@@ -193,7 +195,7 @@ void BuildDrawListOnly(benchmark::State& state) {
 
 // The software renderer's share of a full redraw, by kind of command (clips kept in each).
 template <typename Kind> void RenderOnly(benchmark::State& state) {
-    Scene scene(RowCount);
+    Scene scene(int(state.range(0)));
     DrawList only;
     for (const DrawCommand& command : scene.Ui.GetDrawList().Commands()) {
         if (std::holds_alternative<Kind>(command) || std::holds_alternative<PushClipCommand>(command) ||
@@ -225,14 +227,14 @@ void PeerRendererEmptyList(benchmark::State& state) {
     });
 }
 
-BENCHMARK(IdleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(IdleFrame)->Unit(benchmark::kMicrosecond)->Arg(500)->Arg(2000)->Arg(5000);
 BENCHMARK(PeerEmptyCanvasIdleFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FullRedraw)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BuildDrawListOnly)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RenderOnly<DrawRectCommand>)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RenderOnly<DrawPictureCommand>)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RenderOnly<DrawTextCommand>)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ScrollFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullRedraw)->Unit(benchmark::kMicrosecond)->Arg(500)->Arg(2000)->Arg(5000);
+BENCHMARK(BuildDrawListOnly)->Unit(benchmark::kMicrosecond)->Arg(500)->Arg(2000)->Arg(5000);
+BENCHMARK(RenderOnly<DrawRectCommand>)->Unit(benchmark::kMicrosecond)->Arg(500);
+BENCHMARK(RenderOnly<DrawPictureCommand>)->Unit(benchmark::kMicrosecond)->Arg(500);
+BENCHMARK(RenderOnly<DrawTextCommand>)->Unit(benchmark::kMicrosecond)->Arg(500);
+BENCHMARK(ScrollFrame)->Unit(benchmark::kMicrosecond)->Arg(500)->Arg(2000)->Arg(5000);
 BENCHMARK(PeerRendererEmptyList)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -60,11 +60,27 @@ struct GroupState {
     bool Blocks = true;
 };
 
+// The element's subtree bounds in canvas units, from where the walk placed the element.
+Rect WorldBounds(const Element& e, const Frame& f) {
+    const Rect local = e.SubtreeBounds();
+    const Vec2 a = f.WorldPosition + Vec2::Scale(f.WorldScale, local.Min());
+    const Vec2 b = f.WorldPosition + Vec2::Scale(f.WorldScale, local.Max());
+    return Rect::FromMinMax({std::min(a.X, b.X), std::min(a.Y, b.Y)},
+                            {std::max(a.X, b.X), std::max(a.Y, b.Y)});
+}
+
 // Applies the element's active opacity groups to the state inherited from above.
 GroupState ApplyGroups(const Element& e, GroupState state) {
+    if (!e.MayHaveRole(ComponentRole::OpacityGroup)) {
+        return state;
+    }
     for (size_t i = 0; i < e.ComponentCount(); ++i) {
-        auto* group = dynamic_cast<OpacityGroup*>(e.ComponentAt(i));
-        if (!group || !group->ActiveAndEnabled()) {
+        Component* c = e.ComponentAt(i);
+        if (!c->HasRole(ComponentRole::OpacityGroup)) {
+            continue;
+        }
+        auto* group = static_cast<OpacityGroup*>(c);
+        if (!group->ActiveAndEnabled()) {
             continue;
         }
         if (group->IgnoreParentGroups()) {
@@ -78,10 +94,16 @@ GroupState ApplyGroups(const Element& e, GroupState state) {
 }
 
 bool IsRaycastTarget(const Element& e) {
+    if (!e.MayHaveRole(ComponentRole::Graphic)) {
+        return false;
+    }
     for (size_t i = 0; i < e.ComponentCount(); ++i) {
-        auto* graphic = dynamic_cast<Graphic*>(e.ComponentAt(i));
-        if (graphic && graphic->RaycastTarget() && graphic->ActiveAndEnabled()) {
-            return true;
+        Component* c = e.ComponentAt(i);
+        if (c->HasRole(ComponentRole::Graphic)) {
+            auto* graphic = static_cast<Graphic*>(c);
+            if (graphic->RaycastTarget() && graphic->ActiveAndEnabled()) {
+                return true;
+            }
         }
     }
     return false;
@@ -93,6 +115,10 @@ void CollectHits(const Element& e, const Frame& parent, Vec2 parentPivot, GroupS
         return;
     }
     Frame f = Place(e, parent, parentPivot);
+    // Nothing below an element lies outside its subtree bounds, so none of it can be hit.
+    if (!WorldBounds(e, f).Contains(point)) {
+        return;
+    }
     groups = ApplyGroups(e, groups);
     bool inside = f.World.Contains(point);
     if (e.GetClipping() != Clipping::Children || inside) {
@@ -115,12 +141,16 @@ void PaintTree(const Element& e, const Frame& parent, Vec2 parentPivot, float op
     if (groups.Alpha <= 0) {
         return;
     }
+    // A subtree wholly outside the clip (a list row scrolled away) is passed by whole.
+    if (e.GetClipping() != Clipping::Children && !WorldBounds(e, f).Overlaps(context.Clip)) {
+        return;
+    }
     context.Opacity = groups.Alpha;
-    if (f.World.Overlaps(context.Clip)) {
+    if (e.MayHaveRole(ComponentRole::Graphic) && f.World.Overlaps(context.Clip)) {
         for (size_t i = 0; i < e.ComponentCount(); ++i) {
-            auto* graphic = dynamic_cast<const Graphic*>(e.ComponentAt(i));
-            if (graphic && graphic->ActiveAndEnabled()) {
-                graphic->Paint(context, f.World);
+            const Component* c = e.ComponentAt(i);
+            if (c->HasRole(ComponentRole::Graphic) && c->ActiveAndEnabled()) {
+                static_cast<const Graphic*>(c)->Paint(context, f.World);
             }
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Sequence.h"
 #include "platform/ui/WeakRef.h"
 
@@ -24,6 +26,16 @@ template <typename T> class PropertyList;
 //
 // Step sequences started on the component (StartSequence) end when the component is disabled,
 // its element is deactivated or destroyed.
+// What the per-frame walks look for in a component, told once by its class rather than found by a
+// type test in every frame. Idle: the class has no Update and no FixedUpdate, so the frame loop
+// passes it by (a class that adds either must not say Idle).
+enum class ComponentRole : std::uint8_t {
+    Graphic = 1,
+    OpacityGroup = 2,
+    LayoutController = 4,
+    Idle = 8,
+};
+
 class Component {
 public:
     Component();
@@ -40,6 +52,8 @@ public:
     bool Started() const { return started_; }
     // Marked for removal (RemoveComponent or the element's destruction).
     bool Removed() const { return removed_; }
+
+    bool HasRole(ComponentRole role) const { return (roles_ & std::uint8_t(role)) != 0; }
 
     // The name used in logs and tree dumps; the class name unless a subclass says otherwise.
     virtual std::string TypeName() const;
@@ -63,6 +77,9 @@ public:
     }
 
 protected:
+    // Called by the constructors of the classes that fill a role.
+    void AddRole(ComponentRole role) { roles_ |= std::uint8_t(role); }
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -91,6 +108,7 @@ private:
     std::unique_ptr<SequenceHost> sequences_;
     std::weak_ptr<UiSystem> system_; // where it is registered while live
     size_t registryIndex_ = 0;
+    std::uint8_t roles_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool live_ = false; // OnEnable ran and OnDisable not yet

@@ -11,6 +11,10 @@ enum class FitMode { Unconstrained, MinSize, PreferredSize };
 // layout group) on each axis, keeping the pivot in place.
 class ContentSizeFitter : public Component, public LayoutController {
 public:
+    ContentSizeFitter() {
+        AddRole(ComponentRole::LayoutController);
+        AddRole(ComponentRole::Idle);
+    }
     // What template files may set (see PropertyList).
     static void DeclareProperties(PropertyList<ContentSizeFitter>& list);
 

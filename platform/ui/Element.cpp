@@ -17,6 +17,9 @@ namespace {
 bool HasChildLayoutController(const Element& element) {
     for (size_t i = 0; i < element.ComponentCount(); ++i) {
         Component* c = element.ComponentAt(i);
+        if (!c->HasRole(ComponentRole::LayoutController)) {
+            continue;
+        }
         auto* controller = dynamic_cast<LayoutController*>(c);
         if (controller && !controller->ControlsSelf() && c->ActiveAndEnabled()) {
             return true;
@@ -73,6 +76,7 @@ void Element::SetActive(bool active) {
     }
     activeSelf_ = active;
     RefreshActivation();
+    InvalidateBounds(false);
     if (parent_) {
         parent_->MarkLayoutDirty();
     }
@@ -175,6 +179,7 @@ void Element::InsertChild(std::unique_ptr<Element> child, size_t index) {
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
     raw->SetCanvasRecursive(canvas_);
+    InvalidateBounds(true);
     MarkLayoutDirty();
     MarkVisualDirty();
     raw->RefreshActivation();
@@ -187,6 +192,7 @@ std::unique_ptr<Element> Element::RemoveChild(Element& child) {
     }
     std::unique_ptr<Element> owned = std::move(*it);
     children_.erase(it);
+    InvalidateBounds(true);
     MarkLayoutDirty();
     MarkVisualDirty();
     owned->parent_ = nullptr;
@@ -378,6 +384,7 @@ std::vector<Element*> Element::FindAllWithTag(std::string_view tag, IncludeInact
 Component* Element::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->element_ = this;
+    componentRoles_ |= raw->roles_;
     components_.push_back(std::move(component));
     MarkLayoutDirty();
     MarkVisualDirty();
@@ -414,6 +421,7 @@ void Element::Destroy() {
     }
     destroyPending_ = true;
     RefreshActivation();
+    InvalidateBounds(false);
     if (parent_) {
         parent_->MarkLayoutDirty();
     }
@@ -466,7 +474,43 @@ void Element::MarkLayoutDirty() {
 
 // Geometry.
 
+void Element::InvalidateBounds(bool self) {
+    if (self) {
+        boundsValid_ = false;
+    }
+    // An ancestor whose bounds are forgotten already has forgotten ancestors.
+    for (Element* e = parent_; e && e->boundsValid_; e = e->parent_) {
+        e->boundsValid_ = false;
+    }
+}
+
+Rect Element::SubtreeBounds() const {
+    if (boundsValid_) {
+        return subtreeBounds_;
+    }
+    Rect own = LocalRect();
+    Vec2 min = own.Min(), max = own.Max();
+    for (const auto& child : children_) {
+        if (!child->activeSelf_ || child->destroyPending_) {
+            continue;
+        }
+        const Rect inner =
+            child->clipping_ == Clipping::Children ? child->LocalRect() : child->SubtreeBounds();
+        // Into this element's space: the child's pivot sits at its local position, scaled.
+        const Vec2 at = child->LocalPosition();
+        const Vec2 a = at + Vec2::Scale(child->scale_, inner.Min());
+        const Vec2 b = at + Vec2::Scale(child->scale_, inner.Max());
+        min = {std::min({min.X, a.X, b.X}), std::min({min.Y, a.Y, b.Y})};
+        max = {std::max({max.X, a.X, b.X}), std::max({max.Y, a.Y, b.Y})};
+    }
+    subtreeBounds_ = Rect::FromMinMax(min, max);
+    boundsValid_ = true;
+    return subtreeBounds_;
+}
+
 void Element::GeometryChanged(bool sizeChanged) {
+    // A move or a new scale leaves the subtree as it is in its own space; the rest changes it.
+    InvalidateBounds(sizeChanged);
     MarkVisualDirty();
     if (sizeChanged) {
         MarkLayoutDirty();
@@ -512,6 +556,9 @@ void Element::SetAnchors(Vec2 min, Vec2 max) {
 }
 
 void Element::SetPivot(Vec2 pivot) {
+    if (pivot_ != pivot) {
+        InvalidateBounds(true);
+    }
     ChangeGeometry(pivot_, pivot, false);
 }
 
@@ -614,6 +661,7 @@ Rect Element::WorldRect() const {
 void Element::SetClipping(Clipping clipping) {
     if (clipping_ != clipping) {
         clipping_ = clipping;
+        InvalidateBounds(false);
         MarkVisualDirty();
     }
 }

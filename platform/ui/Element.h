@@ -106,6 +106,9 @@ public:
     template <typename T> T* GetComponentInParent() const;
     size_t ComponentCount() const { return components_.size(); }
     Component* ComponentAt(size_t index) const;
+    // Whether a component of the role may be here (true also for one removed in this frame), so
+    // that walks pass by elements without graphics or opacity groups at once.
+    bool MayHaveRole(ComponentRole role) const { return (componentRoles_ & std::uint8_t(role)) != 0; }
     // Removes a component at the end of the frame (OnDisable, OnDestroy, then it is freed).
     void RemoveComponent(Component& component);
 
@@ -147,6 +150,11 @@ public:
     void SetHeight(float height);
     // Own rectangle relative to the own pivot, in own units: (-pivot * size, size).
     Rect LocalRect() const;
+    // What the element and its active descendants cover, in the element's own space (like
+    // LocalRect): a child that clips its children counts with its own rectangle. Draw and hit
+    // walks pass by a subtree whose bounds miss what they look at. Kept until a geometry or
+    // tree change below the element.
+    Rect SubtreeBounds() const;
     // The pivot in the parent's space (origin at the parent's pivot, parent units).
     Vec2 LocalPosition() const;
     void SetLocalPosition(Vec2 position);
@@ -187,6 +195,8 @@ private:
     // Tells the components and children of the new state; active is activeInHierarchy_ as it was set.
     void ActivationChanged(bool active);
     void GeometryChanged(bool sizeChanged);
+    // Forgets the subtree bounds of the ancestors, and of this element when self.
+    void InvalidateBounds(bool self);
     // Stores a geometry value and reports the change when it differs from the stored one.
     void ChangeGeometry(Vec2& field, Vec2 value, bool sizeChanged);
     bool TreeChangeDeferred() const;
@@ -213,6 +223,9 @@ private:
     bool destroyPending_ = false;
     bool isCanvasRoot_ = false;
     bool layoutQueued_ = false;
+    std::uint8_t componentRoles_ = 0;
+    mutable bool boundsValid_ = false;
+    mutable Rect subtreeBounds_;
     WeakAnchor anchor_;
 };
 

@@ -27,6 +27,10 @@ struct PaintContext {
 // A component that paints its element's rectangle and can be hit by the pointer.
 class Graphic : public Component {
 public:
+    Graphic() {
+        AddRole(ComponentRole::Graphic);
+        AddRole(ComponentRole::Idle);
+    }
     // What template files may set (see PropertyList).
     static void DeclareProperties(PropertyList<Graphic>& list);
 

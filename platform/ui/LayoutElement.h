@@ -9,6 +9,7 @@ namespace platform {
 // element's other sources decide). IgnoreLayout takes the element out of its parent's group.
 class LayoutElement : public Component, public LayoutSource {
 public:
+    LayoutElement() { AddRole(ComponentRole::Idle); }
     // What template files may set (see PropertyList).
     static void DeclareProperties(PropertyList<LayoutElement>& list);
 

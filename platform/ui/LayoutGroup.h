@@ -65,7 +65,10 @@ public:
     void SetLayout(Axis axis) override;
 
 protected:
-    explicit StackLayoutGroup(Axis stackAxis) : stackAxis_(stackAxis) {}
+    explicit StackLayoutGroup(Axis stackAxis) : stackAxis_(stackAxis) {
+        AddRole(ComponentRole::LayoutController);
+        AddRole(ComponentRole::Idle);
+    }
 
 private:
     void Changed();

@@ -14,6 +14,10 @@ class Element;
 // starts a fresh chain at this group.
 class OpacityGroup : public Component {
 public:
+    OpacityGroup() {
+        AddRole(ComponentRole::OpacityGroup);
+        AddRole(ComponentRole::Idle);
+    }
     // What template files may set (see PropertyList).
     static void DeclareProperties(PropertyList<OpacityGroup>& list);
 

@@ -58,8 +58,11 @@ void UiSystem::Register(Component& component) {
         return;
     }
     component.system_ = weak_from_this();
-    component.registryIndex_ = live_.size();
-    live_.push_back(&component);
+    // Only components with per-frame work are visited every frame.
+    if (!component.HasRole(ComponentRole::Idle)) {
+        component.registryIndex_ = live_.size();
+        live_.push_back(&component);
+    }
     if (!component.started_) {
         startQueue_.push_back(component.Weak());
     }
