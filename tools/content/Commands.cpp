@@ -4,7 +4,9 @@
 #include "app/data/Database.h"
 #include "app/data/InstalledVersion.h"
 #include "app/settings/AppSettings.h"
+#include "platform/core/Failure.h"
 #include "platform/core/Log.h"
+#include "platform/storage/SqliteDatabase.h"
 #include "tools/content/ContentArchiveBuilder.h"
 #include "tools/content/ContentInspector.h"
 #include "tools/content/ContentReader.h"
@@ -34,6 +36,40 @@ int Report(const Findings& findings, Summary summary) {
 int Fail(const std::string& message) {
     std::cerr << "error: " << message << '\n';
     return ExitFindings;
+}
+
+// The POI tree as GetPOIs builds it, with only the fields the app's search reads (all in the
+// content tool's index, so no row is read): the rows come in the same order, a NULL code fails
+// as it fails the app's search, and the app's tree builder places them.
+POIList SearchTree(ContentDatabase& database, const std::string& lang) {
+    if (!database.conn) {
+        throw platform::Failure("the content database is not open");
+    }
+    auto statement =
+        database.conn->Prepare("SELECT Id, Parent, MapOpenIndex, GroupChilds, Codename, Codename IS NULL"
+                               " FROM POIs WHERE Language = ?1 ORDER BY Sequence");
+    statement.Bind(1, lang);
+    std::vector<std::shared_ptr<POIDataRow>> rows;
+    bool anyParent = false;
+    while (statement.Step()) {
+        auto row = std::make_shared<POIDataRow>();
+        row->Id = statement.GetInt(0);
+        row->Parent = statement.GetInt(1);
+        row->MapOpenIndex = statement.GetInt(2);
+        row->GroupChilds = statement.GetInt(3);
+        if (statement.GetInt(5) != 0) {
+            throw platform::Failure("The POIs row with Id " + std::to_string(row->Id) + " has NULL Codename");
+        }
+        row->Codename = statement.GetText(4);
+        anyParent = anyParent || row->Parent > 0;
+        rows.push_back(std::move(row));
+    }
+    if (rows.empty() || !anyParent) {
+        auto flat = MakePOIList();
+        *flat = std::move(rows);
+        return flat;
+    }
+    return ContentDatabase::POIRecursionCreator(rows, 0, 0);
 }
 
 } // namespace
@@ -73,7 +109,7 @@ int RunFind(const fs::path& database, const std::string& lang, const std::option
         if (!reader.Loaded()) {
             return Fail("cannot open " + database.string());
         }
-        POIList pois = reader.Database().GetPOIs(lang);
+        POIList pois = SearchTree(reader.Database(), lang);
         std::shared_ptr<POIDataRow> found =
             code ? ContentDatabase::searchPOI(*code, pois) : ContentDatabase::searchPOIById(*id, pois);
         if (!found) {

@@ -54,10 +54,12 @@ std::string QuoteIdentifier(const std::string& name) {
 }
 
 const std::vector<ContentIndex>& ContentIndexes() {
-    // The POIs of a language in Sequence order (GetPOIs), and their ids and parents without
-    // the rows (the counts of the start-up report).
+    // The POIs of a language in Sequence order (GetPOIs), and what shapes the tree and the search
+    // by code without the rows (the counts of the start-up report, the content tool's find).
     static const std::vector<ContentIndex> indexes = {
-        {"POIsByLanguage", "POIs", {"Language", "Sequence", "Parent", "Id"}},
+        {"POIsByLanguage",
+         "POIs",
+         {"Language", "Sequence", "Parent", "Id", "MapOpenIndex", "GroupChilds", "Codename"}},
     };
     return indexes;
 }
