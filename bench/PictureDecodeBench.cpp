@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -181,8 +182,45 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
+    // libjpeg-turbo's own benchmark decoding each JPEG to 4-byte pixels in its own process, timed
+    // inside it (no process cost): milliseconds per file.
+    static double TjbenchMs() {
+        double total = 0;
+        int counted = 0;
+        for (const auto& file : corpus->Files[PictureFormat::Jpeg]) {
+            std::string command = "tjbench '" + file + "' -rgbx -quiet -benchtime 1 -warmup 0.2 2>/dev/null";
+            FILE* pipe = popen(command.c_str(), "r");
+            char line[512];
+            std::string last;
+            while (pipe && fgets(line, sizeof line, pipe)) {
+                if (std::string(line).find("RGBX") != std::string::npos) {
+                    last = line;
+                }
+            }
+            if (pipe) {
+                pclose(pipe);
+            }
+            auto at = last.find_last_not_of(" \n");
+            auto start = last.find_last_of(' ', at);
+            if (at == std::string::npos || start == std::string::npos) {
+                continue;
+            }
+            const double megapixelsPerSecond = std::atof(last.substr(start + 1, at - start).c_str());
+            if (megapixelsPerSecond > 0) {
+                total += double(PictureWidth) * PictureHeight / (megapixelsPerSecond * 1e6) * 1e3;
+                ++counted;
+            }
+        }
+        return counted ? total / counted : 0;
+    }
+
     void Finalize() override {
         ConsoleReporter::Finalize();
+        if (const double tj = TjbenchMs(); tj > 0 && perFileMs_.count("Ours/JPEG")) {
+            std::printf("\nJPEG beside tjbench -rgbx (libjpeg-turbo to 4-byte pixels in its own process): "
+                        "%.3f ms vs %.3f ms: %.2f\n",
+                        perFileMs_["Ours/JPEG"], tj, perFileMs_["Ours/JPEG"] / tj);
+        }
         const double spawn = perFileMs_.count("SpawnBaseline") ? perFileMs_["SpawnBaseline"] : 0;
         std::printf("\nPer file (%dx%d, %d files per format); `true` spawn costs %.3f ms\n", PictureWidth,
                     PictureHeight, PictureCount, spawn);

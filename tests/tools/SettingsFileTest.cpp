@@ -30,7 +30,7 @@ TEST(SettingsFile, ValuesOfTheWrongTypeNeverStopAProgram) {
          0,
          "headless: scene"},
         // No server listens there: the check fails as it would offline.
-        {"guide-content", {"update", "--data-dir", (dir / "tool-data").string()}, 1, "version check failed"},
+        {"guide-device", {"update", "--data-dir", (dir / "tool-data").string()}, 1, "version check failed"},
     };
     for (const auto& c : cases) {
         ToolResult result = RunProgram(c.Program, c.Args, {"GUIDE_SETTINGS=" + settings.string()});
