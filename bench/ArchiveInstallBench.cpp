@@ -5,6 +5,7 @@
 // the same run.
 
 #include "app/data/ContentInstall.h"
+#include "bench/ChildProcess.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/storage/AssetFile.h"
@@ -27,14 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path& CacheDir() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / "guide-bench-cache";
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
+using bench_support::CacheDir;
 
 // Words drawn at random compress about as well as the guide's HTML texts.
 std::vector<std::uint8_t> TextFile(std::mt19937& random, std::size_t size) {

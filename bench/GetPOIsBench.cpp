@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -110,6 +111,35 @@ void BM_Sqlite3CommandLine(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Sqlite3CommandLine)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The read the guide's shell makes when it opens a project, on the 50,000-POI database that
+// bench-ScaleBench built from bench/make-scale-fixture.py's source (with the content tool's index
+// and each language's rows together): GetPOIs, groups and categories of one language.
+void BM_ShellReadOfTheScaleFixture(benchmark::State& state) {
+    auto& content = Shared();
+    const std::filesystem::path built =
+        std::filesystem::temp_directory_path() / "guide-bench-cache" / "scale-ours-50000-db" / "database.db";
+    if (!std::filesystem::exists(built)) {
+        state.SkipWithError("run bench-ScaleBench first (it builds the 50,000-POI database)");
+        return;
+    }
+    const std::filesystem::path saved = content.file + ".generated";
+    std::filesystem::rename(content.file, saved);
+    std::filesystem::copy_file(built, content.file);
+    size_t rows = 0;
+    for (auto _ : state) {
+        guide::ContentDatabase db(content.project, [](bool, guide::ContentDatabase&) {});
+        auto groups = db.GetGroups("hu");
+        auto categories = db.GetCategories("hu");
+        auto list = db.GetPOIs("hu");
+        rows = list ? list->size() : 0;
+        benchmark::DoNotOptimize(list);
+    }
+    state.counters["top_level"] = static_cast<double>(rows);
+    std::filesystem::remove(content.file);
+    std::filesystem::rename(saved, content.file);
+}
+BENCHMARK(BM_ShellReadOfTheScaleFixture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

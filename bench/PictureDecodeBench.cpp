@@ -4,6 +4,7 @@
 // process cost, which the summary subtracts. Our side decodes the same files in process with
 // PictureDecoder::DecodeFile (read + decode + RGBA).
 
+#include "bench/ChildProcess.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/PictureDecoder.h"
 #include "platform/gfx/PictureEncoder.h"
@@ -11,10 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -23,8 +20,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -101,24 +96,7 @@ void MakeCorpus() {
 
 // Runs a program with stdout and stderr on /dev/null; true when it exits with status 0.
 bool Run(const std::vector<std::string>& argv) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args;
-    for (const auto& a : argv) {
-        args.push_back(const_cast<char*>(a.c_str()));
-    }
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        return false;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return bench_support::RunQuiet(argv).Ok;
 }
 
 std::vector<std::string> PeerCommand(PictureFormat format, const std::string& file) {

@@ -9,68 +9,25 @@
 // those programs too ("before"), so a change is measured against the code it replaces under the
 // same machine load. Fixtures are cached in /tmp/guide-bench-cache/.
 
+#include "bench/ChildProcess.h"
+
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path& CacheDir() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / "guide-bench-cache";
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
+using bench_support::CacheDir;
+using RunResult = bench_support::ChildResult;
 
-struct RunResult {
-    bool Ok = false;
-    double Seconds = 0;
-    double PeakMiB = 0;
-};
-
-// Runs a program with its output thrown away and measures its wall time and peak memory.
 RunResult Run(const std::vector<std::string>& argv) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args;
-    for (const auto& a : argv) {
-        args.push_back(const_cast<char*>(a.c_str()));
-    }
-    args.push_back(nullptr);
-    RunResult result;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return result;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.PeakMiB = double(usage.ru_maxrss) / 1024.0;
-    result.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return result;
+    return bench_support::RunQuiet(argv);
 }
 
 // The programs of this build, or of the build named by GUIDE_BENCH_BEFORE_BIN.
