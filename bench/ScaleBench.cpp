@@ -144,7 +144,7 @@ void WarmStart(benchmark::State& state, bool before) {
     const fs::path assets = AssetsWith(before, std::to_string(pois), Archive(before, pois));
     const fs::path data = CacheDir() / (std::string("warm-") + Side(before) + "-" + std::to_string(pois));
     const fs::path script = CacheDir() / "empty-script.txt";
-    std::ofstream(script).flush();
+    std::ofstream(script) << "[]\n";
     std::vector<std::string> command = {
         Program(before, "guide"),  "--headless",   "--data-dir",    data.string(), "--cache-dir",
         (data / "cache").string(), "--assets-dir", assets.string(), "--script",    script.string()};

@@ -34,7 +34,11 @@ enum class ComponentRole : std::uint8_t {
     OpacityGroup = 2,
     LayoutController = 4,
     Idle = 8,
+    LayoutElement = 16,
 };
+
+class LayoutSource;
+class LayoutController;
 
 class Component {
 public:
@@ -54,6 +58,9 @@ public:
     bool Removed() const { return removed_; }
 
     bool HasRole(ComponentRole role) const { return (roles_ & std::uint8_t(role)) != 0; }
+    // The layout interfaces the component implements, found without a type test.
+    virtual LayoutSource* AsLayoutSource() { return nullptr; }
+    virtual LayoutController* AsLayoutController() { return nullptr; }
 
     // The name used in logs and tree dumps; the class name unless a subclass says otherwise.
     virtual std::string TypeName() const;

@@ -11,6 +11,7 @@ enum class FitMode { Unconstrained, MinSize, PreferredSize };
 // layout group) on each axis, keeping the pivot in place.
 class ContentSizeFitter : public Component, public LayoutController {
 public:
+    LayoutController* AsLayoutController() override { return this; }
     ContentSizeFitter() {
         AddRole(ComponentRole::LayoutController);
         AddRole(ComponentRole::Idle);

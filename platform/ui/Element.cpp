@@ -17,10 +17,7 @@ namespace {
 bool HasChildLayoutController(const Element& element) {
     for (size_t i = 0; i < element.ComponentCount(); ++i) {
         Component* c = element.ComponentAt(i);
-        if (!c->HasRole(ComponentRole::LayoutController)) {
-            continue;
-        }
-        auto* controller = dynamic_cast<LayoutController*>(c);
+        LayoutController* controller = c->AsLayoutController();
         if (controller && !controller->ControlsSelf() && c->ActiveAndEnabled()) {
             return true;
         }

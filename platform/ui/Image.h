@@ -20,6 +20,7 @@ enum class FillOrigin { Left, Right };
 // Its preferred size is the picture's native size.
 class Image : public Graphic, public LayoutSource {
 public:
+    LayoutSource* AsLayoutSource() override { return this; }
     // What template files may set (see PropertyList).
     static void DeclareProperties(PropertyList<Image>& list);
 

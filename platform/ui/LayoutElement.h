@@ -9,7 +9,11 @@ namespace platform {
 // element's other sources decide). IgnoreLayout takes the element out of its parent's group.
 class LayoutElement : public Component, public LayoutSource {
 public:
-    LayoutElement() { AddRole(ComponentRole::Idle); }
+    LayoutElement() {
+        AddRole(ComponentRole::Idle);
+        AddRole(ComponentRole::LayoutElement);
+    }
+    LayoutSource* AsLayoutSource() override { return this; }
     // What template files may set (see PropertyList).
     static void DeclareProperties(PropertyList<LayoutElement>& list);
 

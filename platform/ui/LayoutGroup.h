@@ -36,6 +36,8 @@ struct Padding {
 // and spacing, so a ContentSizeFitter on the same element can fit it to its content.
 class StackLayoutGroup : public Component, public LayoutSource, public LayoutController {
 public:
+    LayoutSource* AsLayoutSource() override { return this; }
+    LayoutController* AsLayoutController() override { return this; }
     const Padding& GetPadding() const { return padding_; }
     void SetPadding(Padding padding);
     float Spacing() const { return spacing_; }

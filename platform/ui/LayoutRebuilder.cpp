@@ -12,15 +12,26 @@ namespace platform {
 
 namespace {
 
-template <typename T> std::vector<T*> ActiveOf(const Element& e) {
-    std::vector<T*> out;
+// The element's active components of a layout kind, told by their roles: no type tests and no
+// allocation in a pass that visits every element of a list.
+template <typename T> T* As(Component* c);
+template <> LayoutSource* As(Component* c) {
+    return c->AsLayoutSource();
+}
+template <> LayoutController* As(Component* c) {
+    return c->AsLayoutController();
+}
+template <> LayoutElement* As(Component* c) {
+    return c->HasRole(ComponentRole::LayoutElement) ? static_cast<LayoutElement*>(c) : nullptr;
+}
+
+template <typename T, typename F> void ForEachActive(const Element& e, F&& f) {
     for (size_t i = 0; i < e.ComponentCount(); ++i) {
         Component* c = e.ComponentAt(i);
-        if (auto* t = dynamic_cast<T*>(c); t && c->ActiveAndEnabled()) {
-            out.push_back(t);
+        if (T* t = As<T>(c); t && c->ActiveAndEnabled()) {
+            f(t);
         }
     }
-    return out;
 }
 
 // The highest-priority opinion (the largest at that priority) of the element's sources.
@@ -28,10 +39,10 @@ template <typename F> float Property(const Element& e, float fallback, F&& get) 
     int best = -1000000;
     float value = fallback;
     bool found = false;
-    for (LayoutSource* source : ActiveOf<LayoutSource>(e)) {
+    ForEachActive<LayoutSource>(e, [&](LayoutSource* source) {
         float v = get(*source);
         if (v < 0) {
-            continue;
+            return;
         }
         int priority = source->LayoutPriority();
         if (!found || priority > best) {
@@ -41,7 +52,7 @@ template <typename F> float Property(const Element& e, float fallback, F&& get) 
         } else if (priority == best && v > value) {
             value = v;
         }
-    }
+    });
     return value;
 }
 
@@ -60,12 +71,10 @@ bool LayoutRebuilder::TakesPartInLayout(const Element& element) {
     if (!element.ActiveInHierarchy()) {
         return false;
     }
-    for (LayoutElement* le : ActiveOf<LayoutElement>(element)) {
-        if (le->IgnoreLayout()) {
-            return false;
-        }
-    }
-    return true;
+    bool ignored = false;
+    ForEachActive<LayoutElement>(element,
+                                 [&](LayoutElement* le) { ignored = ignored || le->IgnoreLayout(); });
+    return !ignored;
 }
 
 void LayoutRebuilder::Calculate(Element& element, Axis axis) {
@@ -75,16 +84,15 @@ void LayoutRebuilder::Calculate(Element& element, Axis axis) {
     for (size_t i = 0; i < element.ChildCount(); ++i) {
         Calculate(*element.Child(i), axis);
     }
-    for (LayoutSource* source : ActiveOf<LayoutSource>(element)) {
-        source->CalculateLayoutInput(axis);
-    }
+    ForEachActive<LayoutSource>(element, [&](LayoutSource* source) { source->CalculateLayoutInput(axis); });
 }
 
 void LayoutRebuilder::Apply(Element& element, Axis axis) {
     if (!element.ActiveInHierarchy()) {
         return;
     }
-    std::vector<LayoutController*> controllers = ActiveOf<LayoutController>(element);
+    std::vector<LayoutController*> controllers;
+    ForEachActive<LayoutController>(element, [&](LayoutController* c) { controllers.push_back(c); });
     std::stable_partition(controllers.begin(), controllers.end(),
                           [](LayoutController* c) { return c->ControlsSelf(); });
     for (LayoutController* controller : controllers) {

@@ -16,6 +16,7 @@ namespace platform {
 // wrapped at the element's current width. Size is in the text system's size scale (TextStyle.h).
 class Text : public Graphic, public LayoutSource {
 public:
+    LayoutSource* AsLayoutSource() override { return this; }
     // What template files may set (see PropertyList).
     static void DeclareProperties(PropertyList<Text>& list);
 

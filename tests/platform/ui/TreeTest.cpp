@@ -232,6 +232,7 @@ TEST_F(TreeTest, AFailingComponentIsLoggedAndTheFrameGoesOn) {
 class TreeChanger : public Component, public LayoutController {
 public:
     size_t ChildrenSeenAfterAdd = 0;
+    LayoutController* AsLayoutController() override { return this; }
     void SetLayout(Axis axis) override {
         if (axis == Axis::Horizontal && !added_) {
             added_ = true;
