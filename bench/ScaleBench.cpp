@@ -174,7 +174,7 @@ void Install(benchmark::State& state, bool before) {
     const fs::path built = fs::path(Program(before, "")).parent_path().parent_path() / "assets";
     const Edition& edition = Editions[which == 3 ? 0 : which];
     const fs::path assets =
-        which == 3 ? AssetsWith(before, "85mb", CacheDir() / "packaged-content-100mb-v2.zip") : built;
+        which == 3 ? AssetsWith(before, "85mb", CacheDir() / "packaged-content-100mb-v3.zip") : built;
     for (auto _ : state) {
         state.PauseTiming();
         const fs::path data = FreshDirectory(std::string("install-") + Side(before));
@@ -192,7 +192,7 @@ void Install(benchmark::State& state, bool before) {
 void Unzip(benchmark::State& state) {
     const int which = int(state.range(0));
     const fs::path archive =
-        which == 3 ? CacheDir() / "packaged-content-100mb-v2.zip"
+        which == 3 ? CacheDir() / "packaged-content-100mb-v3.zip"
                    : fs::path(GUIDE_BUILD_ASSETS_DIR) / "Projects" / Editions[which].Home / "update_full.zip";
     for (auto _ : state) {
         state.PauseTiming();

@@ -326,12 +326,13 @@ const std::vector<MediaReference>& ContentChecker::Media() const {
 
 namespace {
 
-void ReportMedia(const std::vector<MediaReference>& media, const std::vector<std::optional<std::string>>& problems,
-                 Findings& findings) {
+void ReportMedia(const std::vector<MediaReference>& media,
+                 const std::vector<std::optional<std::string>>& problems, Findings& findings) {
     for (size_t i = 0; i < media.size(); ++i) {
         const MediaReference& reference = media[i];
         if (!IsProjectRelativePath(reference.Path)) {
-            findings.Error(reference.Where + ": \"" + reference.Path + "\" is not a path inside the project directory");
+            findings.Error(reference.Where + ": \"" + reference.Path +
+                           "\" is not a path inside the project directory");
         } else if (problems[i]) {
             findings.Error(reference.Where + ": media file \"" + reference.Path + "\": " + *problems[i]);
         }
@@ -363,7 +364,8 @@ void CheckContentMedia(const std::vector<MediaReference>& media, const std::file
             }
         }
     };
-    const size_t threads = std::min<size_t>({4, std::max(1u, std::thread::hardware_concurrency()), media.size()});
+    const size_t threads =
+        std::min<size_t>({4, std::max(1u, std::thread::hardware_concurrency()), media.size()});
     std::vector<std::jthread> workers;
     for (size_t i = 1; i < threads; ++i) {
         workers.emplace_back(work);

@@ -90,8 +90,7 @@ public:
                 }
                 std::string name = RowName(table_.Name, row.Id, row.Language);
                 if (NullFailsTheApp(table_.Name, columnName)) {
-                    findings_.Error(name + ": " + columnName +
-                                    " is NULL; the app leaves this POI out");
+                    findings_.Error(name + ": " + columnName + " is NULL; the app leaves this POI out");
                 } else {
                     findings_.Warning(name + ": " + columnName +
                                       " is NULL where empty text or a number belongs");

@@ -114,8 +114,9 @@ public:
     void ParsePOI(const Value& item, int parent, int inheritedCategory, int level = 1) {
         std::string where = "POI " + IdText(item);
         if (level > MaxTreeLevels) {
-            findings_.Error(where + ": it is on level " + std::to_string(level) +
-                            " of the POI tree; the app reads six levels, so it and what it holds are left out");
+            findings_.Error(
+                where + ": it is on level " + std::to_string(level) +
+                " of the POI tree; the app reads six levels, so it and what it holds are left out");
             return;
         }
         CheckKeys(item, {"id",     "category",    "code",    "name",     "alt",           "categoryName",
@@ -350,7 +351,8 @@ private:
             return fallback;
         }
         if (!value->IsInt()) { // an integer within 32 bits
-            findings_.Error(where + ": \"" + key + "\" must be a whole number from -2147483648 to 2147483647");
+            findings_.Error(where + ": \"" + key +
+                            "\" must be a whole number from -2147483648 to 2147483647");
             return fallback;
         }
         return value->GetInt();
@@ -435,6 +437,33 @@ private:
     std::unordered_map<int, Texts> categoryNames_;
     int nextSequence_ = 0;
 };
+
+// What the parser reads of an item lies within a few dozen levels (six POI levels of an object
+// and a list each, and the fields of the deepest); a waiting item is kept to that depth, so that
+// copying it cannot recurse as deep as a hostile file nests.
+constexpr int KeptDepth = 64;
+
+void CopyShallow(const Value& from, Value& to, rapidjson::Document::AllocatorType& allocator, int depth) {
+    if (from.IsObject() && depth > 0) {
+        to.SetObject();
+        for (auto it = from.MemberBegin(); it != from.MemberEnd(); ++it) {
+            Value name(it->name, allocator), value;
+            CopyShallow(it->value, value, allocator, depth - 1);
+            to.AddMember(name, value, allocator);
+        }
+    } else if (from.IsArray() && depth > 0) {
+        to.SetArray();
+        for (const Value& element : from.GetArray()) {
+            Value value;
+            CopyShallow(element, value, allocator, depth - 1);
+            to.PushBack(value, allocator);
+        }
+    } else if (from.IsObject() || from.IsArray()) {
+        to.SetNull();
+    } else {
+        to.CopyFrom(from, allocator);
+    }
+}
 
 // The root object, read as it streams past. Items wait only when they arrive before what they
 // depend on (the languages; for POIs, the categories whose names they take), which a file
@@ -531,7 +560,7 @@ private:
         }
         if (!parser_ || (list == "pois" && !categoriesDone_) || !waiting_.empty()) {
             auto copy = std::make_unique<rapidjson::Document>();
-            copy->CopyFrom(item, copy->GetAllocator());
+            CopyShallow(item, *copy, copy->GetAllocator(), KeptDepth);
             waiting_.push_back({list, std::move(copy)});
             return;
         }

@@ -17,12 +17,12 @@ using rapidjson::Value;
 using Pool = rapidjson::MemoryPoolAllocator<>;
 
 // Builds one value from reader events with the public value API.
+// Builds values without recursion, so no nesting of the file can exhaust the stack.
 class ValueBuilder {
 public:
     explicit ValueBuilder(Pool& pool) : pool_(pool) {}
 
     bool Building() const { return !frames_.empty(); }
-    size_t Depth() const { return frames_.size(); }
 
     // Each of these returns true when the value that the first event began is complete.
     bool Put(Value&& value) {
@@ -89,10 +89,6 @@ public:
     bool EndArray(SizeType) { return EndContainer(); }
 
 private:
-    // Far deeper than any content; the bound keeps copies and checks of a value from recursing
-    // without end on a hostile file.
-    static constexpr size_t MaxDepth = 256;
-
     enum class Place { BeforeRoot, InRoot, InList, Done };
 
     bool Scalar(Value&& value) {
@@ -111,10 +107,6 @@ private:
     }
 
     bool StartContainer(bool object) {
-        if (builder_.Depth() >= MaxDepth) {
-            result_.Error = "values nested deeper than " + std::to_string(MaxDepth) + " levels";
-            return false;
-        }
         if (!builder_.Building()) {
             if (place_ == Place::BeforeRoot && object) {
                 place_ = Place::InRoot;
@@ -340,9 +332,6 @@ JsonElementReader::Result JsonElementReader::Read(const std::filesystem::path& f
     // The iterative form keeps the reader itself off the call stack whatever the nesting.
     rapidjson::ParseResult parsed =
         reader.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(stream, handler);
-    if (!result.Error.empty()) {
-        return result;
-    }
     if (stream.Invalid()) {
         result.Error = "invalid UTF-8 at " + Position(file, stream.InvalidAt());
     } else if (parsed.IsError()) {
