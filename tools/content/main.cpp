@@ -44,9 +44,8 @@ int main(int argc, char** argv) {
 
     CLI::App* install =
         app.add_subcommand("install", "Install an edition's packaged content as the app does");
-    install->add_option("--app-id", appId, "Application identifier of the edition");
-    install->add_option("--data-dir", dataDir, "Data directory to install into")->required();
-    install->add_option("--assets", assets, "Packaged assets directory (holding Projects/)");
+    guide::AddDeviceOptions(install, appId, dataDir, assets, "Data directory to install into",
+                            "Packaged assets directory (holding Projects/)");
 
     if (auto exit = guide::ParseCommandLine(app, argc, argv, guide::ExitUsage)) {
         return *exit;

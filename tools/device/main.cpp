@@ -17,16 +17,14 @@ int main(int argc, char** argv) {
 
     CLI::App* update = app.add_subcommand(
         "update", "Check the content server for updates and, with --yes, download them as the app does");
-    update->add_option("--app-id", appId, "Application identifier of the edition");
-    update->add_option("--data-dir", dataDir, "The device's data directory")->required();
-    update->add_option("--assets", assets, "Packaged assets directory (holding Projects/ and settings/)");
+    guide::AddDeviceOptions(update, appId, dataDir, assets, "The device's data directory",
+                            "Packaged assets directory (holding Projects/ and settings/)");
     update->add_flag("--yes", yes, "Download without asking");
 
     CLI::App* sendStats =
         app.add_subcommand("send-stats", "Upload the unsent statistics rows as the app does at a pause");
-    sendStats->add_option("--app-id", appId, "Application identifier of the edition");
-    sendStats->add_option("--data-dir", dataDir, "The device's data directory")->required();
-    sendStats->add_option("--assets", assets, "Packaged assets directory (holding Projects/ and settings/)");
+    guide::AddDeviceOptions(sendStats, appId, dataDir, assets, "The device's data directory",
+                            "Packaged assets directory (holding Projects/ and settings/)");
 
     if (auto exit = guide::ParseCommandLine(app, argc, argv, 2)) {
         return *exit;
