@@ -318,10 +318,12 @@ size_t ContentDatabase::CountCategories(const std::string& lang) {
 }
 
 ContentDatabase::POICounts ContentDatabase::CountPOIs(const std::string& lang) {
-    // Ids and parents in the order GetPOIs reads the rows; the content tool's index on
-    // (Language, Sequence, Parent, Id) answers this without touching the rows.
+    // Ids and parents in the order GetPOIs reads the rows, through the content tool's index.
+    // Rows that GetPOIs leaves out for a NULL required text are left out here too.
     auto statement =
-        Connection("CountPOIs").Prepare("SELECT Id, Parent FROM POIs WHERE Language = ?1 ORDER BY Sequence");
+        Connection("CountPOIs")
+            .Prepare("SELECT Id, Parent FROM POIs WHERE Language = ?1 AND Codename IS NOT NULL"
+                     " AND MediaFiles IS NOT NULL AND MediaFilesTexts IS NOT NULL ORDER BY Sequence");
     statement.Bind(1, lang);
     std::vector<std::pair<int, int>> rows;
     bool anyParent = false;

@@ -39,8 +39,8 @@ int Fail(const std::string& message) {
 }
 
 // The POI tree as GetPOIs builds it, with only the fields the app's search reads (all in the
-// content tool's index, so no row is read): the rows come in the same order, a NULL code fails
-// as it fails the app's search, and the app's tree builder places them.
+// content tool's index, so no row is read): the rows come in the same order, one without a code
+// is left out as the app leaves it out, and the app's tree builder places them.
 POIList SearchTree(ContentDatabase& database, const std::string& lang) {
     if (!database.conn) {
         throw platform::Failure("the content database is not open");
@@ -58,7 +58,7 @@ POIList SearchTree(ContentDatabase& database, const std::string& lang) {
         row->MapOpenIndex = statement.GetInt(2);
         row->GroupChilds = statement.GetInt(3);
         if (statement.GetInt(5) != 0) {
-            throw platform::Failure("The POIs row with Id " + std::to_string(row->Id) + " has NULL Codename");
+            continue; // the app leaves a row without a code out of its list
         }
         row->Codename = statement.GetText(4);
         anyParent = anyParent || row->Parent > 0;

@@ -233,6 +233,7 @@ TEST_F(ContentDatabaseTest, CountsAreTheSizesOfTheListsWithAndWithoutIndexes) {
     struct Case {
         const char* Name;
         std::vector<Row> Rows;
+        int NullMediaFiles = 0; // the id of a row whose MediaFiles is NULL (left out of the list)
     };
     std::vector<Row> sevenDeep, wide;
     for (int level = 1; level <= 7; ++level) {
@@ -250,6 +251,7 @@ TEST_F(ContentDatabaseTest, CountsAreTheSizesOfTheListsWithAndWithoutIndexes) {
         {"repeated ids", {{5, 0, 1}, {5, 5, 2}, {6, 5, 3}, {6, 6, 4}}},
         {"equal sequences", {{1, 0, 1}, {2, 0, 1}, {3, 2, 1}, {4, 3, 1}}},
         {"wide", wide},
+        {"row without a required text", {{1, 0, 1}, {2, 1, 2}, {3, 2, 3}, {4, 0, 4}}, 2},
     };
     // One file per run, each case in a language of its own.
     for (bool indexed : {false, true}) {
@@ -261,6 +263,10 @@ TEST_F(ContentDatabaseTest, CountsAreTheSizesOfTheListsWithAndWithoutIndexes) {
                 const std::string lang = "l" + std::to_string(i);
                 for (const Row& row : cases[i].Rows) {
                     file.AddPOI(row.Id, row.Parent, row.Sequence, lang);
+                }
+                if (cases[i].NullMediaFiles != 0) {
+                    file.Db().Exec("UPDATE POIs SET MediaFiles = NULL WHERE Language = '" + lang +
+                                   "' AND Id = " + std::to_string(cases[i].NullMediaFiles));
                 }
                 for (size_t g = 0; g < i % 3; ++g) {
                     file.AddGroup(int(g) + 1, "Group", lang);
