@@ -46,11 +46,11 @@ std::shared_ptr<Picture> Picture::Uninitialized(int width, int height) {
 }
 
 void Picture::SwapPixels(std::vector<uint8_t>& pixels) {
-    if (pixels.size() != pixels_.size()) {
+    if (pixels.size() != size_) {
         throw Failure("Picture: " + std::to_string(pixels.size()) + " bytes do not make a " +
                       std::to_string(width_) + " x " + std::to_string(height_) + " RGBA picture");
     }
-    pixels_.swap(pixels);
+    std::memcpy(pixels_.get(), pixels.data(), size_);
     MarkChanged();
 }
 

@@ -41,8 +41,8 @@ public:
     Rgba8 At(int x, int y) const;
     void Set(int x, int y, Rgba8 value);
     void Fill(Rgba8 value);
-    // Exchanges the pixels with a buffer of the same size (a new video or camera frame) and marks
-    // the picture changed; the buffer gets the old pixels to fill next. A size mismatch throws
+    // Takes the pixels of a buffer of the same size (a new video or camera frame) and marks the
+    // picture changed; the caller keeps the buffer to fill next. A size mismatch throws
     // platform::Failure.
     void SwapPixels(std::vector<uint8_t>& pixels);
 
