@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds, tests and runs with.
 # Idempotent: refreshes the package lists once, then installs only what is missing.
+#   scripts/install-deps.sh            what the build, the tests and the guide need
+#   scripts/install-deps.sh --media    also the tools content/tools/generate-media.py draws and speaks with
 set -euo pipefail
 
 packages=(
@@ -20,6 +22,10 @@ packages=(
   libzxing-dev libwebkit2gtk-4.1-dev
   qrencode zint zbar-tools
 )
+
+if [ "${1:-}" = "--media" ]; then
+  packages+=(python3 python3-numpy python3-pil espeak-ng lame)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
