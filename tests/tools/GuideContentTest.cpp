@@ -50,10 +50,11 @@ protected:
         fs::path media = EditionSource("Velmorin") / "media";
         fs::create_directories(dir / "media");
         fs::copy_file(media / "categories" / "church.jpg", dir / "media" / "tile.jpg");
-        fs::copy_file(media / "maps" / "cloister.png", dir / "media" / "map.png");
+        fs::copy_file(media / "maps" / "en" / "cloister.png", dir / "media" / "map.png");
         fs::copy_file(media / "pois" / "wellhouse.jpg", dir / "media" / "well.jpg");
         fs::copy_file(media / "pois" / "wellhouse_thumbnail.jpg", dir / "media" / "well_thumbnail.jpg");
-        fs::copy_file(media / "audio" / "en" / "altar.mp3", dir / "media" / "well.mp3");
+        fs::copy_file(EditionSource("OstrevanAbbey") / "media" / "audio" / "en" / "portal.mp3",
+                      dir / "media" / "well.mp3");
         WriteFile(dir / "content.json", source.dump(2));
         return dir;
     }
@@ -399,7 +400,8 @@ TEST_F(GuideContentTest, InstallUnpacksThePackagedContentAndRecordsTheVersion) {
         std::string Line;
     };
     for (const Case& c : {Case{"hu.tarvesta.velmorinov", "VersionCode.velmorinov1 0\n"},
-                          Case{"hu.tarvesta.ostrevanabbey", "VersionCode.ostrevanabbey1 18\n"}}) {
+                          Case{"hu.tarvesta.ostrevanabbey", "VersionCode.ostrevanabbey1 18\n"},
+                          Case{"hu.tarvesta.ostrevanjubilee", "VersionCode.ostrevanjubilee1 18\n"}}) {
         testing_support::TempDir data;
         auto result = RunGuideContent({"install", "--app-id", c.AppId, "--data-dir", data.Path().string(),
                                        "--assets", GUIDE_BUILD_ASSETS_DIR});
