@@ -24,7 +24,7 @@ packages=(
 )
 
 if [ "${1:-}" = "--media" ]; then
-  packages+=(python3 python3-numpy python3-pil espeak-ng lame)
+  packages+=(python3 python3-numpy espeak-ng lame)
 fi
 
 missing=()
