@@ -60,7 +60,7 @@ int RunHeadlessScene(const Options& options) {
             auto shots = guide::RunHeadlessPreview(app, scene, folder);
             events.Raise(platform::AppEvent::Quit);
             for (const auto& shot : shots) {
-                std::cout << "headless: scene \"" << scene << "\", " << shot.stem().string() << " drawn to "
+                std::cout << "headless: first use, " << shot.stem().string() << " drawn to "
                           << shot.string() << "\n";
             }
             const bool home = !shots.empty() && shots.back().stem().string().ends_with("_home");

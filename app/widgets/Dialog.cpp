@@ -9,6 +9,7 @@
 #include "platform/ui/Element.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace guide {
@@ -188,7 +189,8 @@ void Dialog::Show(double delay) {
             linkButton->GetElement().SetHeight(LinkHeight);
             linkLabel.SetText(UnderlinedLabel(linkText));
         }
-        Box(dialog).SetHeight(h0 + b + h1 + 40);
+        // The link element is LinkHeight high whatever its label measures, so the box holds that.
+        Box(dialog).SetHeight(h0 + b + (linkText.empty() ? h1 : std::max(h1, LinkHeight)) + 40);
 
         SetInput(canvasBg.Get(), true);
         SetInput(canvasDialog.Get(), false);

@@ -28,7 +28,7 @@ TEST(SettingsFile, ValuesOfTheWrongTypeNeverStopAProgram) {
          {"--headless", "--settings", settings.string(), "--data-dir", (dir / "guide-data").string(),
           "--cache-dir", (dir / "guide-cache").string()},
          0,
-         "headless: scene"},
+         "headless: first use, "},
         // No server listens there: the check fails as it would offline.
         {"guide-device", {"update", "--data-dir", (dir / "tool-data").string()}, 1, "version check failed"},
     };

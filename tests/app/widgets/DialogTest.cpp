@@ -89,10 +89,10 @@ TEST_F(DialogTest, LinkLabelGetsAnUnderlineFourShorterAndThirtyUnitsOfHeight) {
     EXPECT_TRUE(Link().ActiveSelf());
     EXPECT_EQ(Label(Link()).GetText(), "Privacy\n___");
     EXPECT_FLOAT_EQ(Link().Height(), 30);
-    // The box holds one line of the label (measured before the underline was added).
+    // The box holds the whole link element, not only the one label line measured before the
+    // underline was added, so the buttons stay inside it.
     const float h0 = Message().Height();
-    EXPECT_GT(Box().Height(), h0 + Bar().Height() + 40);
-    EXPECT_LT(Box().Height(), h0 + Bar().Height() + 40 + 30);
+    EXPECT_FLOAT_EQ(Box().Height(), h0 + Bar().Height() + 30 + 40);
 
     EXPECT_EQ(Dialog::UnderlinedLabel("Link"), "Link\n");
     EXPECT_EQ(Dialog::UnderlinedLabel("Adatvédelem"), "Adatvédelem\n_______") << "letters, not bytes";
