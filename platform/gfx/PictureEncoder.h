@@ -9,7 +9,8 @@
 
 namespace platform {
 
-// Encodes pictures: PNG and JPEG through SDL2_image, WebP through libwebp. Used for screenshots,
+// Encodes pictures: PNG through libpng, JPEG through libjpeg (over white, as it has no alpha),
+// WebP through libwebp. Used for screenshots,
 // generated test media and tools. Thread-safe; failures throw platform::Failure.
 class PictureEncoder {
 public:
