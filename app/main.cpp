@@ -1,12 +1,14 @@
 #include "app/data/ContentDatabase.h"
 #include "app/data/Database.h"
 #include "app/data/InstalledVersion.h"
+#include "app/settings/AppIDHandler.h"
 #include "app/settings/AppSettings.h"
 #include "app/settings/SiteSettings.h"
 #include "app/shell/LanguageNames.h"
 #include "app/startup/AppControllers.h"
 #include "app/startup/BrandController.h"
 #include "app/startup/HeadlessPreview.h"
+#include "platform/cli/CommandLine.h"
 #include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
@@ -151,8 +153,11 @@ int RunStartupReport() {
 
 int main(int argc, char** argv) {
     Options options;
-    CLI::App cli{"Museum guide"};
-    cli.add_option("--app-id", options.AppId, "application identifier of the edition to run");
+    CLI::App cli{"Museum guide", "guide"};
+    platform::SetUpCommandLine(cli, GUIDE_APP_VERSION);
+    cli.add_option("--app-id", options.AppId, "application identifier of the edition to run")
+        ->check(platform::OneOf(guide::AppIDHandler::AppIDs(), "edition", "editions"))
+        ->capture_default_str();
     cli.add_option("--data-dir", options.DataDir, "persistent data directory");
     cli.add_option("--cache-dir", options.CacheDir, "temporary cache directory");
     cli.add_option("--assets-dir", options.AssetsDir, "packaged assets directory");
@@ -160,11 +165,17 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", options.Headless, "run without a window (also when no display is there)");
     cli.add_option("--scene", options.Scene, "scene to open");
     cli.add_option("--script", options.Script,
-                   "headless script of steps to run (implies --headless); - reads steps from standard input");
+                   "headless script of steps to run (implies --headless); - reads steps from standard input")
+        ->check(CLI::ExistingFile | CLI::IsMember({"-"}));
     cli.add_option("--size", options.Size, "headless screen size in pixels, WIDTHxHEIGHT (default 360x640)");
     cli.add_flag("--report", options.Report,
                  "install the packaged content, report what a visitor gets, and exit");
-    CLI11_PARSE(cli, argc, argv);
+    platform::AddExamples(
+        cli, {"guide --app-id hu.tarvesta.ostrevanabbey",
+              "guide --headless --scene ui_gallery --script tests/app/widgets/ui_gallery_tour.json"});
+    if (auto exit = platform::ParseCommandLine(cli, argc, argv)) {
+        return *exit;
+    }
 
     platform::Paths::Overrides overrides;
     if (!options.DataDir.empty()) {
@@ -177,6 +188,14 @@ int main(int argc, char** argv) {
         overrides.AssetsDir = options.AssetsDir;
     }
     auto paths = platform::Paths::Resolve(options.AppId, overrides);
+    // A scene name is checked before anything is made on disk.
+    if (!options.Scene.empty() && !platform::TemplateLibrary(paths.AssetsDir).SceneExists(options.Scene)) {
+        std::string names;
+        for (const std::string& name : platform::TemplateLibrary(paths.AssetsDir).SceneNames()) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        return platform::UsageError(cli, "unknown scene \"" + options.Scene + "\"; the scenes are: " + names);
+    }
     bool headless = options.Headless || !options.Script.empty() || !platform::DisplayAvailable();
 
     // Headless runs use the deterministic backends; the desktop uses the real ones.

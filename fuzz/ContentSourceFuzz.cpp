@@ -1,5 +1,5 @@
 // An editor's content.json read into rows, as `guide-content build` and `validate` read it:
-// any bytes give rows or findings, never a crash; the read succeeds only without errors.
+// any bytes give rows or findings, never a crash, and no row of an item with a faulty id.
 
 #include "fuzz/ScratchFiles.h"
 #include "platform/core/Log.h"
@@ -10,22 +10,29 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <tuple>
 
 namespace {
 
 std::filesystem::path folder;
 
-// Takes the rows as they stream past and looks at what a writer would use.
+// Takes the rows as they stream past. Items with errors are left out of the rows: every row
+// passed has a non-zero id, once per language.
 class RowsSeen : public guide::ContentRowSink {
 public:
-    void AddGroup(const guide::Groups& row) override { Seen(row.Language); }
-    void AddCategory(const guide::Categories& row) override { Seen(row.Language); }
-    void AddPOI(const guide::POIs& row) override { Seen(row.Description); }
+    void AddGroup(const guide::Groups& row) override { Seen(0, row.Id, row.Language); }
+    void AddCategory(const guide::Categories& row) override { Seen(1, row.Id, row.Language); }
+    void AddPOI(const guide::POIs& row) override { Seen(2, row.Id, row.Language); }
 
 private:
-    void Seen(const std::string& text) { total_ += text.size(); }
-    std::size_t total_ = 0;
+    void Seen(int table, int id, const std::string& language) {
+        if (id == 0 || !seen_.emplace(table, id, language).second) {
+            std::abort();
+        }
+    }
+    std::set<std::tuple<int, int, std::string>> seen_;
 };
 
 } // namespace
@@ -40,9 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteInput(folder / "content.json", data, size);
     guide::Findings findings;
     RowsSeen rows;
-    auto languages = guide::ReadContentSource(folder, findings, rows);
-    if (languages && findings.HasErrors()) {
-        std::abort();
-    }
+    guide::ReadContentSource(folder, findings, rows);
     return 0;
 }

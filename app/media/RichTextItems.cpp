@@ -65,7 +65,7 @@ RichTextItem ItemOf(std::string_view text, const RichTextTag& tag, const Project
     if (match == "<hr>") {
         return {Kind::Picture, std::string(RichTextItem::RulePicturePath)};
     }
-    if (match.find("<h1") != std::string_view::npos) {
+    if (RichTextTagKind(text, tag) == Kind::Heading) {
         return {Kind::Heading, tag.Title};
     }
     return {Kind::Picture, ProjectPicturePath(tag.Source, project)};
@@ -111,6 +111,14 @@ std::string_view TrimWhiteSpace(std::string_view text) {
         end -= length;
     }
     return text.substr(start, end - start);
+}
+
+RichTextItem::Kind RichTextTagKind(std::string_view text, const RichTextTag& tag) {
+    const std::string_view match = text.substr(tag.Position, tag.Length);
+    if (match.find("<h1") != std::string_view::npos && match != "<hr>") {
+        return RichTextItem::Kind::Heading;
+    }
+    return RichTextItem::Kind::Picture;
 }
 
 bool HasRichTextMarkers(std::string_view text) {

@@ -25,6 +25,10 @@ struct RichTextItem {
     bool operator==(const RichTextItem&) const = default;
 };
 
+// What the guide makes of one match of the tag pattern: a rule when it is exactly "<hr>", a heading
+// when it holds "<h1", else a picture.
+RichTextItem::Kind RichTextTagKind(std::string_view text, const RichTextTag& tag);
+
 // Whether the text names a tag in the exact lower-case form ("<img", "<hr>", "<h1"); texts
 // without one are shown whole, without cutting.
 bool HasRichTextMarkers(std::string_view text);

@@ -2,11 +2,15 @@
 
 #include "app/data/Database.h"
 #include "app/data/InstalledVersion.h"
+#include "app/net/CryptService.h"
+#include "app/net/LoginToken.h"
 #include "app/net/StatPusher.h"
+#include "app/net/VersionUpdateResult.h"
 #include "app/net/VersionUpdater.h"
 #include "app/settings/AppSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
+#include "platform/core/TextHelpers.h"
 #include "platform/net/Network.h"
 
 #include <chrono>
@@ -51,6 +55,40 @@ bool Confirmed(const StepCaller::Result& result, std::ostream& out, std::istream
     return answer == "y" || answer == "Y" || answer == "yes";
 }
 
+// Why an update run that ended with "OK <version>" without a download installed nothing: asks the
+// server for its whole update list (as a device without content would) and compares. Empty when
+// the device already has the server's latest version.
+std::string WhyNothingInstalled(const ProjectData& project, int version) {
+    auto request =
+        platform::Network::Current().PostForm(AppSettings::Instance().ServerUrl + "/api/getupdate",
+                                              {{"version", "0"}}, {{"LoginToken", LoginToken(project)}}, 15);
+    RunFramesUntil([&] { return request->IsDone(); });
+    const std::string server = AppSettings::Instance().ServerUrl;
+    if (request->IsNetworkError()) {
+        return "the server " + server + " cannot be reached: " + request->Error();
+    }
+    if (request->StatusCode() == 401) {
+        return "the server " + server + " refused the account \"" + project.ApiUser +
+               "\": check the API password in the settings";
+    }
+    if (request->IsHttpError()) {
+        return "the server " + server + " answered HTTP " + std::to_string(request->StatusCode());
+    }
+    const std::string list = CryptService::DecryptFromNum(CryptService::UpdateListSecret, request->Text());
+    const std::optional<VersionUpdateResult> latest =
+        platform::Trim(list) == "[]" ? std::nullopt : VersionUpdateResult::FromJson(list);
+    if (!latest || latest->newVersion <= 0) {
+        return "the server has no content version for the account \"" + project.ApiUser +
+               "\"; publish one above " + std::to_string(version);
+    }
+    if (latest->newVersion < version) {
+        return "the server's latest content version " + std::to_string(latest->newVersion) +
+               " is not above the device's " + std::to_string(version) + "; publish one above " +
+               std::to_string(version);
+    }
+    return "";
+}
+
 } // namespace
 
 void RunFramesUntil(const std::function<bool()>& done) {
@@ -85,6 +123,9 @@ int RunUpdateCommand(const UpdateCommandOptions& options, std::ostream& out, std
         VersionUpdater updater(caller);
         PrintedProgress progress(out);
         bool finished = false;
+        bool downloaded = false;
+        std::optional<int> installedNothing; // the device's version, when the run ended without a download
+        std::string lastCode;
         caller.SetResultHandler("DeviceCommand", [&](const StepCaller::Result& result) {
             out << Joined(result) << std::endl;
             const std::string code = result.empty() ? "" : result[0];
@@ -92,6 +133,7 @@ int RunUpdateCommand(const UpdateCommandOptions& options, std::ostream& out, std
                 updater.GetUpdateList();
             } else if (code == "REQUEST_MANUAL_DOWNLOAD_START") {
                 if (options.AssumeYes || Confirmed(result, out, in)) {
+                    downloaded = true;
                     updater.DownloadUpdates(&progress);
                 } else {
                     out << "DECLINED" << std::endl;
@@ -106,6 +148,11 @@ int RunUpdateCommand(const UpdateCommandOptions& options, std::ostream& out, std
                 if (code == "INTERNAL_ERROR" || code == "NO_INTERNET") {
                     exitCode = 1;
                 }
+                if ((code == "OK" && !downloaded) || code == "INTERNAL_ERROR" || code == "NO_INTERNET") {
+                    installedNothing =
+                        code == "OK" && result.size() > 1 ? std::stoi(result[1]) : project.VersionCode;
+                    lastCode = code;
+                }
                 finished = true;
             }
         });
@@ -117,6 +164,15 @@ int RunUpdateCommand(const UpdateCommandOptions& options, std::ostream& out, std
         if (!finished) {
             out << "INTERNAL_ERROR NO_RESULT" << std::endl;
             exitCode = 1;
+        } else if (installedNothing) {
+            // The app takes a failed check for "no update" and names no cause; an editor needs to hear why.
+            const std::string why = WhyNothingInstalled(project, *installedNothing);
+            if (!why.empty()) {
+                out << "NOT_UPDATED " << why << std::endl;
+                exitCode = 1;
+            } else if (lastCode == "OK") {
+                out << "UP_TO_DATE " << *installedNothing << std::endl;
+            }
         }
     }
     return exitCode;

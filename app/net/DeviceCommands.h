@@ -18,7 +18,10 @@ struct UpdateCommandOptions {
 // then checks for, lists, downloads and installs updates, printing each result list as a line
 // ("UPDATE_NEEDED", "REQUEST_MANUAL_DOWNLOAD_START <name> <size>", "PROGRESS 40%", "OK 7", ...).
 // Without AssumeYes it asks on `in` and declines on anything but "y"/"yes". Stores the installed
-// version as the update window does. Exit code 0, or 1 after "INTERNAL_ERROR" or "NO_INTERNET".
+// version as the update window does. When the run installed nothing, a last line says why:
+// "UP_TO_DATE <version>" when the device has the server's latest version, else "NOT_UPDATED " and
+// the cause (server unreachable, account refused, no version above the device's). Exit code 0, or 1
+// after "INTERNAL_ERROR", "NO_INTERNET" or "NOT_UPDATED".
 int RunUpdateCommand(const UpdateCommandOptions& options, std::ostream& out, std::istream& in);
 
 // Uploads the unsent statistics rows and prints "SENT <n>" and "UNSENT <n>" ("CONSENT_OFF"

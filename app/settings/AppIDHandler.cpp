@@ -13,6 +13,14 @@ const std::vector<std::pair<std::string, std::string>>& AppIDHandler::projectLis
     return list;
 }
 
+std::vector<std::string> AppIDHandler::AppIDs() {
+    std::vector<std::string> ids;
+    for (const auto& [name, id] : projectList()) {
+        ids.push_back(id);
+    }
+    return ids;
+}
+
 std::unique_ptr<AppSettingsBase> AppIDHandler::GetSettingsByProjectID(const std::string& projectID) {
     if (projectID == "hu.tarvesta.velmorinov") {
         return std::make_unique<Velmorin>();

@@ -14,6 +14,8 @@ class AppIDHandler {
 public:
     // Edition directory name -> application identifier, in table order.
     static const std::vector<std::pair<std::string, std::string>>& projectList();
+    // The application identifiers of projectList, in table order (for the programs' option checks).
+    static std::vector<std::string> AppIDs();
 
     // A new edition object for the identifier (exact, case-sensitive), or none.
     static std::unique_ptr<AppSettingsBase> GetSettingsByProjectID(const std::string& projectID);

@@ -52,6 +52,19 @@ bool TemplateLibrary::SceneExists(std::string_view name) const {
            (IsSafeResourceName(name) && IsFile(assetsDir_ / Label(ScenesFolder, name)));
 }
 
+std::vector<std::string> TemplateLibrary::SceneNames() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(assetsDir_ / ScenesFolder, ec)) {
+        std::string name = entry.path().stem().string();
+        if (entry.path().extension() == ".json" && SceneExists(name)) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::shared_ptr<const UiDocument> TemplateLibrary::LoadTemplate(std::string_view name) {
     if (auto it = templates_.find(name); it != templates_.end()) {
         return it->second;

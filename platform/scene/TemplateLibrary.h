@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -29,6 +30,8 @@ public:
 
     bool TemplateExists(std::string_view name) const;
     bool SceneExists(std::string_view name) const;
+    // The names of the folder's scenes, sorted.
+    std::vector<std::string> SceneNames() const;
 
     std::shared_ptr<const UiDocument> LoadTemplate(std::string_view name);
     std::shared_ptr<const UiDocument> LoadScene(std::string_view name);

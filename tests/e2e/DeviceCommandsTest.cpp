@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 using namespace testing_support;
@@ -28,8 +29,9 @@ protected:
     std::unique_ptr<platform::Platform> platform;
     std::unique_ptr<platform::Network> net;
 
-    void Begin() {
-        server.AddUser("VelmorinMonasteryGuideAccountUsr", "velmorin", Password);
+    void Begin(const std::string& appId = AppId, const std::string& user = "VelmorinMonasteryGuideAccountUsr",
+               const std::string& devicePassword = Password) {
+        server.AddUser(user, "velmorin", Password);
         server.AddArchive("velmorin", 2, "a.zip", {{"database.db", ContentDatabaseBytes("content v2")}});
         server.AddArchive("velmorin", 3, "b.zip", {{"media/", ""}, {"media/b.bin", RandomBytes(300000, 9)}});
         server.Start();
@@ -38,13 +40,13 @@ protected:
         config.Paths.CacheDir = device / "cache";
         config.Paths.AssetsDir = device / "assets"; // no packaged content: the update brings everything
         config.Paths.CreateWritable();
-        config.Device = platform::DeviceInfo::Desktop(AppId, "1.0.0");
+        config.Device = platform::DeviceInfo::Desktop(appId, "1.0.0");
         platform = std::make_unique<platform::Platform>(std::move(config));
         net = std::make_unique<platform::Network>(*platform, std::make_unique<platform::SimReachability>());
         guide::SiteSettings settings;
         settings.ServerUrl = server.BaseUrl();
-        settings.RunningAppId = AppId;
-        settings.Editions[AppId].ApiPass = Password;
+        settings.RunningAppId = appId;
+        settings.Editions[appId].ApiPass = devicePassword;
         guide::SiteSettings::Set(settings);
         guide::AppSettings::Reset();
     }
@@ -63,6 +65,18 @@ protected:
             lines.push_back(line);
         }
         return lines;
+    }
+
+    // The second edition (packaged version 18) with its content installed, updated from a server
+    // whose versions go up to 3; the printed lines, after an exit code of 1.
+    std::vector<std::string> UpdateInstalledOstrevanAbbey(const std::string& devicePassword) {
+        Begin("hu.tarvesta.ostrevanabbey", "ostrevanabbey", devicePassword);
+        fs::create_directories(device / "data" / "1");
+        std::ofstream(device / "data" / "1" / "database.db") << "installed";
+        std::ostringstream out;
+        std::istringstream noInput;
+        EXPECT_EQ(guide::RunUpdateCommand({.AssumeYes = true}, out, noInput), 1) << out.str();
+        return Lines(out.str());
     }
 
     int StoredVersion() const {
@@ -87,6 +101,29 @@ TEST_F(DeviceCommandsTest, UpdateDownloadsEveryArchiveAndRecordsTheVersion) {
     EXPECT_EQ(lines.back(), "OK 3");
     EXPECT_EQ(StoredVersion(), 3);
     EXPECT_EQ(fs::file_size(device / "data" / "1" / "media" / "b.bin"), 300000u);
+
+    std::ostringstream again;
+    EXPECT_EQ(guide::RunUpdateCommand({.AssumeYes = true}, again, noInput), 0) << again.str();
+    EXPECT_EQ(Lines(again.str()).back(), "UP_TO_DATE 3");
+}
+
+// The app takes a failed check for "no update" ("OK 18"); the command says why nothing came.
+TEST_F(DeviceCommandsTest, UpdateFromAnOlderServerSaysWhyAndFails) {
+    auto lines = UpdateInstalledOstrevanAbbey(Password);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "OK 18");
+    EXPECT_EQ(lines[1], "NOT_UPDATED the server's latest content version 3 is not above the device's 18; "
+                        "publish one above 18");
+}
+
+TEST_F(DeviceCommandsTest, UpdateWithARefusedPasswordSaysWhyAndFails) {
+    auto lines = UpdateInstalledOstrevanAbbey("ffeeddccbbaa99887766554433221100");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "OK 18");
+    EXPECT_TRUE(lines[1].starts_with("NOT_UPDATED the server http://127.0.0.1:")) << lines[1];
+    EXPECT_TRUE(
+        lines[1].ends_with(" refused the account \"ostrevanabbey\": check the API password in the settings"))
+        << lines[1];
 }
 
 TEST_F(DeviceCommandsTest, DecliningTheDownloadChangesNothing) {

@@ -84,10 +84,14 @@ GuideServerProcess::~GuideServerProcess() {
 }
 
 void GuideServerProcess::AddUser(const std::string& user, const std::string& project,
-                                 const std::string& password) {
-    int rc = RunAndWait({Program().string(), "add-user", "--users", (root_.Path() / "users").string(),
-                         "--user", user, "--project", project},
-                        password + "\n");
+                                 const std::string& password, bool publisher) {
+    std::vector<std::string> args = {
+        Program().string(), "add-user", "--users",   (root_.Path() / "users").string(),
+        "--user",           user,       "--project", project};
+    if (publisher) {
+        args.push_back("--publisher");
+    }
+    int rc = RunAndWait(args, password + "\n");
     if (rc != 0) {
         throw std::runtime_error("guide-server add-user failed");
     }
@@ -202,6 +206,7 @@ GuideServerProcess::Answer GuideServerProcess::Send(const std::string& method, c
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
     if (!body.empty() || method == "POST") {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
     }
     curl_slist* list = nullptr;
     for (const auto& header : headers) {

@@ -19,8 +19,9 @@ public:
     GuideServerProcess(const GuideServerProcess&) = delete;
     GuideServerProcess& operator=(const GuideServerProcess&) = delete;
 
-    // Before Start: accounts and content.
-    void AddUser(const std::string& user, const std::string& project, const std::string& password);
+    // Accounts and content (the server sees accounts added while it runs too).
+    void AddUser(const std::string& user, const std::string& project, const std::string& password,
+                 bool publisher = false);
     // Writes an archive of the given entries ("dir/" for directories) into a version of a project.
     std::filesystem::path AddArchive(const std::string& project, int version, const std::string& name,
                                      const std::vector<std::pair<std::string, std::string>>& entries);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 using namespace testing_support;
@@ -104,4 +105,23 @@ TEST_F(GuideServerTest, PasswordsAndTokensStayOutOfFilesAndLogs) {
     EXPECT_NE(log.find("POST /api/checkversion -> 200"), std::string::npos) << log;
     EXPECT_EQ(log.find("Basic"), std::string::npos) << log;
     EXPECT_EQ(log.find(platform::Base64Encode("editor:another-password-entirely")), std::string::npos) << log;
+}
+
+TEST_F(GuideServerTest, SeesAccountChangesWithoutARestartAndTimestampsItsLog) {
+    server.AddUser("editor", "museum", "first-password");
+    server.AddArchive("museum", 4, "a.zip", {{"x.txt", "x"}});
+    server.Start(true);
+    EXPECT_EQ(server.Send("POST", "/api/checkversion", "version=3", {Token()}).Status, 401);
+    server.AddUser("editor", "museum", Password);
+    EXPECT_EQ(server.Send("POST", "/api/checkversion", "version=3", {Token()}).Body, "1");
+    EXPECT_EQ(server.Send("POST", "/api/checkversion", "version=3", {Token("first-password")}).Status, 401);
+    // A changed file that cannot be read keeps the accounts read before.
+    std::ofstream(server.Root() / "users", std::ios::app) << "broken line\n";
+    EXPECT_EQ(server.Send("POST", "/api/checkversion", "version=3", {Token()}).Body, "1");
+    server.Stop();
+    const std::string log = ReadFile(server.AccessLog());
+    EXPECT_TRUE(std::regex_search(
+        log, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z POST /api/checkversion -> 200)")))
+        << log;
+    EXPECT_NE(log.find("the changed accounts file cannot be read"), std::string::npos) << log;
 }

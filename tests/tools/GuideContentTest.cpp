@@ -3,6 +3,7 @@
 #include "tests/tools/ToolRunner.h"
 
 #include "app/data/Archive.h"
+#include "platform/gfx/PictureDecoder.h"
 #include "platform/storage/SqliteDatabase.h"
 #include "platform/storage/ZipReader.h"
 
@@ -112,6 +113,70 @@ TEST_P(EditionTest, SourceBuildsAndValidatesClean) {
 INSTANTIATE_TEST_SUITE_P(Editions, EditionTest,
                          ::testing::Values("Velmorin", "OstrevanAbbey", "OstrevanJubilee"));
 
+TEST_F(GuideContentTest, BuildSaysWhatItWroteWithTheValidatorsWarnings) {
+    json source = BaseSource();
+    source["languages"] = json::array({"en", "hu"});
+    fs::path dir = WriteSource(source);
+    WriteFile(dir / "media" / "spare.txt", "left over");
+    fs::path archive = temp_ / "out" / "update_full.zip";
+    auto result = RunGuideContent({"build", dir.string(), "-o", archive.string()});
+    ASSERT_EQ(result.ExitCode, 0) << result.Out;
+    platform::ZipReader zip(archive);
+    const std::string wrote =
+        "wrote " + archive.string() + ": " + std::to_string(zip.EntryCount()) + " entries, ";
+    EXPECT_NE(result.Out.find("warning: media/spare.txt: named by no item"), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find(wrote), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find(" (" + std::to_string(fs::file_size(archive)) + " bytes)"), std::string::npos);
+    EXPECT_NE(result.Out.find("  en: 1 group, 1 category, 3 POIs\n  hu: 1 group, 1 category, 3 POIs\n"),
+              std::string::npos)
+        << result.Out;
+    EXPECT_NE(result.Out.find("0 errors, 1 warnings"), std::string::npos) << result.Out;
+}
+
+// Editors hand in their originals: the build cuts missing list thumbnails from the full pictures and
+// scales what is larger than a phone shows; the archive then validates clean.
+TEST_F(GuideContentTest, BuildMakesThumbnailsAndPhoneSizedPicturesFromTheOriginals) {
+    json source = BaseSource();
+    source["pois"][0]["children"][1]["image"] = "media/statue_thumbnail.jpg";
+    source["categories"][0]["image"] = "media/photo.jpg";
+    fs::path dir = WriteSource(source);
+    // A camera-sized original, drawn with real tools; no thumbnail of the statue is given.
+    ASSERT_EQ(std::system(("ppmmake rgb:b0/90/60 3000 2000 | cjpeg -quality 90 > '" +
+                           (dir / "media" / "photo.jpg").string() + "'")
+                              .c_str()),
+              0);
+    fs::copy_file(dir / "media" / "photo.jpg", dir / "media" / "statue.jpg");
+    fs::remove(dir / "media" / "tile.jpg");
+    auto validate = RunGuideContent({"validate", dir.string()});
+    EXPECT_EQ(validate.ExitCode, 0) << validate.Out;
+    EXPECT_EQ(validate.Out, "");
+
+    fs::path archive = temp_ / "update_full.zip";
+    auto build = RunGuideContent({"build", dir.string(), "-o", archive.string()});
+    ASSERT_EQ(build.ExitCode, 0) << build.Out;
+    EXPECT_NE(build.Out.find("made 1 list thumbnails from full pictures, scaled 2 pictures"),
+              std::string::npos)
+        << build.Out;
+    platform::ZipReader zip(archive);
+    std::map<std::string, std::pair<int, int>> sizes;
+    for (std::int64_t i = 0; i < zip.EntryCount(); ++i) {
+        const std::string name = zip.Entry(i).Name;
+        if (name.ends_with(".jpg")) {
+            std::vector<std::uint8_t> bytes = zip.Read(i);
+            auto size = platform::PictureDecoder::ReadSize(bytes);
+            sizes[name] = {size.Width, size.Height};
+        }
+    }
+    EXPECT_EQ(sizes["media/statue_thumbnail.jpg"], std::make_pair(256, 256));
+    EXPECT_EQ(sizes["media/statue.jpg"], std::make_pair(1600, 1067));
+    EXPECT_EQ(sizes["media/photo.jpg"], std::make_pair(1600, 1067));
+    EXPECT_EQ(sizes["media/well_thumbnail.jpg"].first, 256)
+        << "a thumbnail of the list's size stays as it is";
+    auto archived = RunGuideContent({"validate", archive.string()});
+    EXPECT_EQ(archived.ExitCode, 0) << archived.Out;
+    EXPECT_EQ(archived.Out, "");
+}
+
 TEST_F(GuideContentTest, BuildIsReproducibleAcrossRunsAndTimeZones) {
     fs::path source = WriteSource(BaseSource());
     fs::path first = temp_ / "first.zip", second = temp_ / "second.zip";
@@ -124,19 +189,25 @@ TEST_F(GuideContentTest, BuildIsReproducibleAcrossRunsAndTimeZones) {
 struct SourceFault {
     const char* Name;
     std::function<void(json&, const fs::path&)> Break; // edits the source; the path is its folder
+    const char* Level;
+    const char* Field; // the JSON pointer (or other place) the finding names
     const char* Expected;
+    std::vector<std::string> Options = {};
+    const char* File = "content.json";
 };
 
+// The validator's table of problems: one small source per problem, each found with its file, its
+// field and a fix.
 TEST_F(GuideContentTest, ValidateReportsEveryKindOfSourceFault) {
     auto validBase = RunGuideContent({"validate", WriteSource(BaseSource(), "base").string()});
     ASSERT_EQ(validBase.ExitCode, 0) << validBase.Out;
     ASSERT_EQ(validBase.Out, "");
 
     const std::vector<SourceFault> faults = {
-        {"dangling category", [](json& s, const fs::path&) { s["pois"][0]["category"] = 99; },
-         "Category 99 names no category of this language"},
-        {"dangling group", [](json& s, const fs::path&) { s["categories"][0]["group"] = 7; },
-         "GroupId 7 names no group of this language"},
+        {"dangling category", [](json& s, const fs::path&) { s["pois"][0]["category"] = 99; }, "error",
+         "/pois/0/category", "POI 100 is in category 99, which does not exist"},
+        {"dangling group", [](json& s, const fs::path&) { s["categories"][0]["group"] = 7; }, "error",
+         "/categories/0/group", "category 10 belongs to group 7, which does not exist"},
         {"seven-deep tree",
          [](json& s, const fs::path&) {
              json* at = &s["pois"][0]["children"][0];
@@ -147,76 +218,190 @@ TEST_F(GuideContentTest, ValidateReportsEveryKindOfSourceFault) {
                  at = &(*at)["children"][0];
              }
          },
+         "error", "/pois/0/children/0/children/0/children/0/children/0/children/0/children/0",
          "POI 1007: it is on level 7 of the POI tree"},
         {"id outside the 32-bit range",
          [](json& s, const fs::path&) { s["pois"][0]["children"][0]["id"] = 18446744073709551615ull; },
+         "error", "/pois/0/children/0/id",
          "POI 18446744073709551615: \"id\" must be a whole number from -2147483648 to 2147483647"},
         {"negative id outside the range",
-         [](json& s, const fs::path&) { s["pois"][0]["children"][0]["id"] = -2147483649ll; },
-         "POI -2147483649: \"id\" must be a whole number from -2147483648 to 2147483647"},
+         [](json& s, const fs::path&) { s["pois"][0]["children"][0]["id"] = -2147483649ll; }, "error",
+         "/pois/0/children/0/id", "\"id\" must be a whole number from -2147483648 to 2147483647"},
+        {"id used twice", [](json& s, const fs::path&) { s["pois"][0]["children"][1]["id"] = 101; }, "error",
+         "/pois/0/children/1/id", "POI 101: id 101 is used twice"},
         {"duplicate code", [](json& s, const fs::path&) { s["pois"][0]["children"][1]["code"] = "2"; },
-         "Codename \"2\" is also the code of POI 101"},
+         "error", "/pois/0/children/1/code", "the code \"2\" is also POI 101's"},
+        {"codes the guide shows alike",
+         [](json& s, const fs::path&) { s["pois"][0]["children"][1]["code"] = "02"; }, "error",
+         "/pois/0/children/1/code",
+         "the codes \"2\" (POI 101) and \"02\" are both shown as \"02\"; visitors cannot tell them apart"},
+        {"marker off the map",
+         [](json& s, const fs::path&) {
+             s["pois"][0]["children"][0]["position"] = json::array({120, 50});
+         },
+         "error", "/pois/0/children/0/position", "POI 101's marker position [120, 50] is off the map"},
+        {"maps of two sizes",
+         [](json& s, const fs::path&) {
+             s["categories"][0]["maps"].push_back({{"image", "media/tile.jpg"}, {"label", "Upper"}});
+         },
+         "error", "/categories/0/maps", "PNG, media/tile.jpg 720 x 480 JPEG); markers and zoom jump"},
+        {"heading title with an apostrophe",
+         [](json& s, const fs::path&) {
+             s["pois"][0]["children"][1]["description"] = "Text <h1 title=\"St. Mary's altar\">More";
+         },
+         "error", "/pois/0/children/1/description",
+         "the guide cuts the heading's title to \"St. Mary\" (written: \"St. Mary's altar\")"},
+        {"apostrophe inside single quotes",
+         [](json& s, const fs::path&) {
+             s["pois"][0]["children"][1]["description"] = "Text <h1 title='St. Mary's altar'>More";
+         },
+         "error", "/pois/0/children/1/description", "short at the apostrophe, to \"St. Mary\""},
+        {"rule in capitals",
+         [](json& s, const fs::path&) {
+             s["pois"][0]["children"][1]["description"] = "A<h1 title='B'>C<HR>D";
+         },
+         "error", "/pois/0/children/1/description",
+         "the guide takes the rule tag \"<HR>\" for a picture without a source, which is left out"},
         {"missing media file",
          [](json& s, const fs::path&) { s["pois"][0]["children"][1]["image"] = "media/gone_thumbnail.jpg"; },
-         "media file \"media/gone_thumbnail.jpg\": missing"},
+         "error", "/pois/0/children/1/image", "the thumbnail \"media/gone_thumbnail.jpg\" is missing"},
         {"missing full picture",
          [](json& s, const fs::path& dir) {
              fs::copy_file(dir / "media" / "well.jpg", dir / "media" / "lone_thumbnail.jpg");
              s["pois"][0]["children"][1]["image"] = "media/lone_thumbnail.jpg";
          },
-         "media file \"media/lone.jpg\": missing"},
+         "error", "/pois/0/children/1/image", "\"media/lone.jpg\" is missing"},
         {"undecodable picture",
          [](json& s, const fs::path& dir) {
              WriteFile(dir / "media" / "broken.jpg", "this is not a picture\n");
              s["categories"][0]["image"] = "media/broken.jpg";
          },
-         "media file \"media/broken.jpg\": undecodable picture"},
+         "error", "/categories/0/image", "the tile picture \"media/broken.jpg\" is an undecodable picture"},
         {"undecodable map",
          [](json& s, const fs::path& dir) {
              WriteFile(dir / "media" / "plan.png", std::string(64, 'x'));
              s["categories"][0]["maps"][0]["image"] = "media/plan.png";
          },
-         "Map1: media file \"media/plan.png\": undecodable picture"},
+         "error", "/categories/0/maps/0/image", "the map \"media/plan.png\" is an undecodable picture"},
         {"undecodable audio",
          [](json& s, const fs::path& dir) {
              WriteFile(dir / "media" / "speech.mp3", "ID3 but nothing after it\n");
              s["pois"][0]["children"][0]["audio"] = "media/speech.mp3";
          },
-         "media file \"media/speech.mp3\": undecodable MP3 audio"},
+         "error", "/pois/0/children/0/audio",
+         "the audio guide \"media/speech.mp3\" is undecodable MP3 audio"},
         {"gallery picture outside the project",
          [](json& s, const fs::path&) {
              s["pois"][0]["children"][0]["gallery"] =
                  json::array({{{"file", "../escape.jpg"}, {"caption", "x"}}});
          },
-         "\"../escape.jpg\" is not a path inside the project directory"},
+         "error", "/pois/0/children/0/gallery", "\"../escape.jpg\" is not a path inside the content folder"},
         {"picture inside a description",
          [](json& s, const fs::path&) {
              s["pois"][0]["children"][1]["description"] = "Text<img src='media/nowhere.jpg'>";
          },
-         "Description picture: media file \"media/nowhere.jpg\": missing"},
+         "error", "/pois/0/children/1/description",
+         "the picture in the description \"media/nowhere.jpg\" is missing"},
         {"misspelt field",
          [](json& s, const fs::path&) {
              s["pois"][0]["postion"] = json::array({1, 2});
          },
-         "POI 100: unknown field \"postion\""},
+         "error", "/pois/0/postion", "POI 100: unknown field \"postion\""},
         {"missing translation",
          [](json& s, const fs::path&) {
              s["languages"] = json::array({"en", "hu"});
              s["groups"][0]["name"] = {{"en", "Hall"}};
          },
-         "group 1: \"name\" has no text in \"hu\""},
+         "error", "/groups/0/name", "group 1: \"name\" has no text in \"hu\""},
+        {"languages the edition does not offer",
+         [](json& s, const fs::path&) {
+             s["languages"] = json::array({"en", "de"});
+         },
+         "error",
+         "/languages",
+         "the edition hu.tarvesta.velmorinov offers hu, en, but the content has no \"hu\" texts",
+         {"--app-id", "hu.tarvesta.velmorinov"}},
+        {"a file no item names",
+         [](json&, const fs::path& dir) { WriteFile(dir / "media" / "spare.txt", "left over"); },
+         "warning",
+         "",
+         "named by no item, so it is left out of the archive",
+         {},
+         "media/spare.txt"},
+        {"broken JSON",
+         [](json&, const fs::path& dir) { WriteFile(dir / "content.json", "{\n\"format\": 1,,\n}"); },
+         "error", "line 2", "not valid JSON"},
     };
     for (const SourceFault& fault : faults) {
         SCOPED_TRACE(fault.Name);
         json source = BaseSource();
         fs::path dir = WriteSource(source, fault.Name);
         fault.Break(source, dir);
-        WriteFile(dir / "content.json", source.dump(2));
-        auto result = RunGuideContent({"validate", dir.string()});
-        EXPECT_EQ(result.ExitCode, 1);
-        EXPECT_NE(result.Out.find(std::string("error: ")), std::string::npos) << result.Out;
-        EXPECT_NE(result.Out.find(fault.Expected), std::string::npos) << result.Out;
+        if (std::string(fault.Name) != "broken JSON") {
+            WriteFile(dir / "content.json", source.dump(2));
+        }
+        std::vector<std::string> args = {"validate", "--format", "json", dir.string()};
+        args.insert(args.begin() + 1, fault.Options.begin(), fault.Options.end());
+        auto result = RunGuideContent(args);
+        EXPECT_EQ(result.ExitCode, std::string(fault.Level) == "error" ? 1 : 0) << result.Out;
+        json found = json::parse(result.Out);
+        bool matched = false;
+        for (const json& finding : found) {
+            matched =
+                matched || (finding["level"] == fault.Level && finding["file"] == fault.File &&
+                            finding["field"] == fault.Field &&
+                            finding["message"].get<std::string>().find(fault.Expected) != std::string::npos &&
+                            !finding["hint"].get<std::string>().empty());
+        }
+        EXPECT_TRUE(matched) << result.Out;
     }
+}
+
+// Shape errors do not hide the rest: one run reports the faults of the source, of its rows and of
+// its media, each once however many languages the content has.
+TEST_F(GuideContentTest, ValidateReportsEveryProblemInOneRunOncePerProblem) {
+    json source = BaseSource();
+    source["languages"] = json::array({"en", "hu", "de"});
+    source["pois"][0]["postion"] = json::array({1, 2});                       // shape
+    source["pois"][0]["children"][0].erase("code");                           // shape
+    source["categories"][0]["group"] = 7;                                     // reference
+    source["pois"][0]["children"][1]["image"] = "media/gone_thumbnail.jpg";   // media
+    source["pois"][0]["children"][1]["description"] = "<h1 title=\"It's\">x"; // cut
+    source["pois"].push_back(
+        {{"category", 10},
+         {"code", "9"},
+         {"name", "No id"},                                                // no id, and
+         {"children", json::array({{{"id", 300}, {"name", "Orphan"}}})}}); // a child without code
+    fs::path dir = WriteSource(source);
+    auto result = RunGuideContent({"validate", dir.string()});
+    EXPECT_EQ(result.ExitCode, 1);
+    const std::vector<std::string> expected = {
+        "error: content.json /pois/0/postion: POI 100: unknown field \"postion\" -- fix: use one of: ",
+        "error: content.json /pois/0/children/0/code: POI 101: \"code\" (the number visitors see and type) "
+        "is required -- fix: ",
+        "error: content.json /categories/0/group: category 10 belongs to group 7, which does not exist -- "
+        "fix: use the id of one of the groups: 1",
+        "error: content.json /pois/0/children/1/description: the guide cuts the heading's title to \"It\"",
+        "error: content.json /pois/0/children/1/image: the thumbnail \"media/gone_thumbnail.jpg\" is missing "
+        "-- fix: ",
+        "error: content.json /pois/1/id: POI (without id): \"id\" is required",
+        "error: content.json /pois/1/children/0/code: POI 300: \"code\" (the number visitors see and type) "
+        "is "
+        "required"};
+    std::istringstream lines(result.Out);
+    std::vector<std::string> printed;
+    for (std::string line; std::getline(lines, line);) {
+        printed.push_back(line);
+    }
+    for (const std::string& line : expected) {
+        EXPECT_EQ(std::count_if(printed.begin(), printed.end(),
+                                [&](const std::string& p) { return p.starts_with(line); }),
+                  1)
+            << line << "\n"
+            << result.Out;
+    }
+    EXPECT_EQ(printed.size(), expected.size() + 1)
+        << result.Out; // and the full picture of the missing thumbnail
 }
 
 struct DatabaseFault {
@@ -234,10 +419,10 @@ TEST_F(GuideContentTest, ValidateReportsEveryKindOfDatabaseFault) {
     const std::vector<DatabaseFault> faults = {
         {"NULL Codename",
          [](const fs::path& db) { RunSql(db, "UPDATE POIs SET Codename = NULL WHERE Id = 101"); },
-         "POIs Id 101 (en): Codename is NULL; the app leaves this POI out"},
+         "database.db POIs Id 101 Codename: NULL; the guide leaves this POI out"},
         {"NULL MediaFiles",
          [](const fs::path& db) { RunSql(db, "UPDATE POIs SET MediaFiles = NULL WHERE Id = 102"); },
-         "POIs Id 102 (en): MediaFiles is NULL"},
+         "database.db POIs Id 102 MediaFiles: NULL"},
         {"missing table", [](const fs::path& db) { RunSql(db, "DROP TABLE Groups"); },
          "missing table \"Groups\""},
         {"missing column",
@@ -245,12 +430,25 @@ TEST_F(GuideContentTest, ValidateReportsEveryKindOfDatabaseFault) {
          "table \"Categories\" has no column \"Map3Text\""},
         {"dangling parent",
          [](const fs::path& db) { RunSql(db, "UPDATE POIs SET Parent = 55 WHERE Id = 102"); },
-         "POIs Id 102 (en): Parent 55 names no POI of this language"},
+         "database.db POIs Id 102 Parent: POI 102's parent POI 55 does not exist"},
         {"parent outside the 32-bit range",
          [](const fs::path& db) { RunSql(db, "UPDATE POIs SET Parent = 4294967397 WHERE Id = 102"); },
-         "POIs Id 102 (en): Parent 4294967397 is outside the range of 32-bit numbers that the app reads"},
+         "database.db POIs Id 102 Parent: 4294967397 is outside the range of 32-bit numbers that the app "
+         "reads"},
         {"empty table", [](const fs::path& db) { RunSql(db, "DELETE FROM Categories"); },
-         "table \"Categories\" has no rows"},
+         "database.db table Categories: the content has no categories"},
+        {"id used twice", [](const fs::path& db) { RunSql(db, "UPDATE POIs SET Id = 101 WHERE Id = 102"); },
+         "database.db POIs Id 101 Id: two rows are POI 101"},
+        {"picture larger than a phone shows",
+         [](const fs::path& db) {
+             std::system(("ppmmake rgb:80/60/30 2400 300 | pnmtopng > '" +
+                          (db.parent_path() / "media" / "wide.png").string() + "'")
+                             .c_str());
+             RunSql(db, "UPDATE Categories SET Image = 'media/wide.png'");
+         },
+         "warning: database.db Categories Id 10 Image: the tile picture \"media/wide.png\" is 2400 x 300 "
+         "pixels, 2.7 MB "
+         "in memory; a phone shows at most 1600 pixels"},
         {"not SQLite", [](const fs::path& db) { WriteFile(db, "just some text, not a database\n"); },
          "is not a SQLite content database"},
     };
@@ -260,7 +458,7 @@ TEST_F(GuideContentTest, ValidateReportsEveryKindOfDatabaseFault) {
         ASSERT_EQ(RunGuideContent({"validate", project.string()}).ExitCode, 0);
         fault.Break(project / "database.db");
         auto result = RunGuideContent({"validate", project.string()});
-        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_EQ(result.ExitCode, std::string(fault.Expected).starts_with("warning:") ? 0 : 1) << result.Out;
         EXPECT_NE(result.Out.find(fault.Expected), std::string::npos) << result.Out;
     }
 }
@@ -276,7 +474,9 @@ TEST_F(GuideContentTest, BuildRefusesBrokenSourceUnlessForcedAndValidateReadsThe
     ASSERT_TRUE(fs::exists(archive));
     auto validate = RunGuideContent({"validate", archive.string()});
     EXPECT_EQ(validate.ExitCode, 1);
-    EXPECT_NE(validate.Out.find("media file \"media/gone_thumbnail.jpg\": missing"), std::string::npos)
+    EXPECT_NE(validate.Out.find(
+                  "database.db POIs Id 102 Image: the thumbnail \"media/gone_thumbnail.jpg\" is missing"),
+              std::string::npos)
         << validate.Out;
 }
 
@@ -465,14 +665,15 @@ TEST_F(GuideContentTest, DeepNestingAndLongParentChainsAreFindingsNeverCrashes) 
     for (std::size_t at = 0; (at = result.Out.find("of the POI tree", at)) != std::string::npos; ++at) {
         ++deep;
     }
-    for (std::size_t at = 0; (at = result.Out.find("chain of Parent values loops", at)) != std::string::npos;
-         ++at) {
+    for (std::size_t at = 0;
+         (at = result.Out.find("chain of parents comes back to it", at)) != std::string::npos; ++at) {
         ++loops;
     }
     // Room 100 is level 1, so chain row i is level i + 1.
     EXPECT_EQ(deep, static_cast<std::size_t>(chain + 1 - MaxLevels));
-    EXPECT_NE(result.Out.find("POIs Id " + std::to_string(5000 + chain) + " (en): it is on level " +
-                              std::to_string(chain + 1) + " "),
+    EXPECT_NE(result.Out.find("database.db POIs Id " + std::to_string(5000 + chain) + ": POI " +
+                              std::to_string(5000 + chain) + " is on level " + std::to_string(chain + 1) +
+                              " "),
               std::string::npos);
     EXPECT_EQ(loops, 2u);
 }

@@ -11,8 +11,10 @@
 #include "tools/content/ContentInspector.h"
 #include "tools/content/ContentReader.h"
 #include "tools/content/ContentValidator.h"
+#include "tools/content/SizeText.h"
 #include "tools/content/ToolPlatform.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -22,16 +24,6 @@ namespace guide {
 namespace fs = std::filesystem;
 
 namespace {
-
-enum class Summary { Always, WhenFound };
-
-int Report(const Findings& findings, Summary summary) {
-    findings.Print(std::cout);
-    if (summary == Summary::Always || !findings.Items().empty()) {
-        std::cerr << findings.ErrorCount() << " errors, " << findings.WarningCount() << " warnings\n";
-    }
-    return findings.HasErrors() ? ExitFindings : ExitOk;
-}
 
 int Fail(const std::string& message) {
     std::cerr << "error: " << message << '\n';
@@ -74,17 +66,42 @@ POIList SearchTree(ContentDatabase& database, const std::string& lang) {
 
 } // namespace
 
-int RunBuild(const fs::path& source, const fs::path& archive, bool force) {
-    Findings findings = BuildContentArchive(source, archive, force ? BuildMode::Forced : BuildMode::Checked);
-    int result = Report(findings, Summary::WhenFound);
-    if (findings.HasErrors() && !force) {
-        std::cerr << "no archive written\n";
+int RunBuild(const fs::path& source, const fs::path& archive, bool force, const std::string& appId) {
+    BuildSummary summary;
+    Findings findings =
+        BuildContentArchive(source, archive, force ? BuildMode::Forced : BuildMode::Checked, &summary, appId);
+    findings.Print(std::cout);
+    if (summary.Written) {
+        char size[32];
+        std::snprintf(size, sizeof(size), "%.1f MB", static_cast<double>(summary.Bytes) / (1024.0 * 1024.0));
+        std::cout << "wrote " << summary.Archive.string() << ": " << summary.Entries << " entries, " << size
+                  << " (" << summary.Bytes << " bytes)\n";
+        if (summary.ThumbnailsMade > 0 || summary.PicturesScaled > 0) {
+            std::cout << "  made " << summary.ThumbnailsMade << " list thumbnails from full pictures, scaled "
+                      << summary.PicturesScaled << " pictures to the size a phone shows\n";
+        }
+        for (const auto& [language, counts] : summary.Languages) {
+            std::cout << "  " << language << ": " << counts.Groups
+                      << (counts.Groups == 1 ? " group, " : " groups, ") << counts.Categories
+                      << (counts.Categories == 1 ? " category, " : " categories, ") << counts.POIs
+                      << (counts.POIs == 1 ? " POI\n" : " POIs\n");
+        }
+    } else {
+        std::cout << "no archive written\n";
     }
-    return result;
+    std::cout << findings.ErrorCount() << " errors, " << findings.WarningCount() << " warnings\n";
+    return findings.HasErrors() ? ExitFindings : ExitOk;
 }
 
-int RunValidate(const fs::path& path) {
-    return Report(ValidateContent(path), Summary::Always);
+int RunValidate(const fs::path& path, const std::string& appId, FindingsFormat format) {
+    Findings findings = ValidateContent(path, {appId});
+    if (format == FindingsFormat::Json) {
+        findings.PrintJson(std::cout);
+    } else {
+        findings.Print(std::cout);
+        std::cerr << findings.ErrorCount() << " errors, " << findings.WarningCount() << " warnings\n";
+    }
+    return findings.HasErrors() ? ExitFindings : ExitOk;
 }
 
 int RunInspect(const fs::path& database, const std::string& lang) {

@@ -73,14 +73,19 @@ public:
             row = Row();
             Cells cells{statement, at};
             fill(cells, row);
+            auto place = [&](const std::string& column) {
+                return FindingPlace{"database.db",
+                                    table_.Name + " Id " + std::to_string(row.Id) + " " + column};
+            };
             // The app reads these as 32-bit numbers; a wider one would turn into another number.
             for (const auto& [columnName, index] : integers) {
                 if (index >= 0 && statement.Type(index) == platform::SqliteType::Integer) {
                     const std::int64_t value = statement.GetInt64(index);
                     if (value < INT32_MIN || value > INT32_MAX) {
-                        findings_.Error(RowName(table_.Name, row.Id, row.Language) + ": " + columnName + " " +
-                                        std::to_string(value) +
-                                        " is outside the range of 32-bit numbers that the app reads");
+                        findings_.Add(FindingLevel::Error, place(columnName),
+                                      std::to_string(value) +
+                                          " is outside the range of 32-bit numbers that the app reads",
+                                      "use a number from -2147483648 to 2147483647", row.Language);
                     }
                 }
             }
@@ -88,12 +93,14 @@ public:
                 if (index < 0 || !statement.IsNull(index)) {
                     continue;
                 }
-                std::string name = RowName(table_.Name, row.Id, row.Language);
                 if (NullFailsTheApp(table_.Name, columnName)) {
-                    findings_.Error(name + ": " + columnName + " is NULL; the app leaves this POI out");
+                    findings_.Add(FindingLevel::Error, place(columnName),
+                                  "NULL; the guide leaves this POI out", "store empty text instead of NULL",
+                                  row.Language);
                 } else {
-                    findings_.Warning(name + ": " + columnName +
-                                      " is NULL where empty text or a number belongs");
+                    findings_.Add(FindingLevel::Warning, place(columnName),
+                                  "NULL where empty text or a number belongs", "store empty text or 0",
+                                  row.Language);
                 }
             }
             pass(row);

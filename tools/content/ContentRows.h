@@ -5,6 +5,7 @@
 #include "app/data/POIs.h"
 
 #include <string>
+#include <vector>
 
 namespace guide {
 
@@ -19,7 +20,16 @@ public:
     virtual void AddPOI(const POIs& row) = 0;
 };
 
-// How the checks name a row in what they report: "POIs Id 5 (hu)".
-std::string RowName(const std::string& table, int id, const std::string& lang);
+// Rows kept in memory, for the few users that look at all of them at once (the preview of a built
+// archive, tests).
+struct ContentRowList : ContentRowSink {
+    std::vector<Groups> GroupRows;
+    std::vector<Categories> CategoryRows;
+    std::vector<POIs> POIRows;
+
+    void AddGroup(const Groups& row) override { GroupRows.push_back(row); }
+    void AddCategory(const Categories& row) override { CategoryRows.push_back(row); }
+    void AddPOI(const POIs& row) override { POIRows.push_back(row); }
+};
 
 } // namespace guide

@@ -3,9 +3,12 @@
 #include "tools/content/ContentChecks.h"
 #include "tools/content/JsonElementReader.h"
 
+#include <cctype>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -44,26 +47,46 @@ std::string String(const Value& value) {
     return std::string(value.GetString(), value.GetStringLength());
 }
 
+// An item or part of one in content.json: its JSON pointer and how messages name it.
+struct Where {
+    std::string Pointer;
+    std::string Name;
+    Where Sub(const std::string& key, const std::string& name) const { return {Pointer + "/" + key, name}; }
+};
+
+// Takes the rows of items that are left out, whose children are still read for their findings.
+class DroppedRows : public ContentRowSink {
+public:
+    void AddGroup(const Groups&) override {}
+    void AddCategory(const Categories&) override {}
+    void AddPOI(const POIs&) override {}
+};
+
 class SourceParser {
 public:
-    SourceParser(Findings& findings, const std::vector<std::string>& languages, ContentRowSink& rows)
-        : findings_(findings), languages_(languages), rows_(rows) {}
+    SourceParser(Findings& findings, const std::vector<std::string>& languages, ContentRowSink& rows,
+                 SourcePointers* pointers)
+        : findings_(findings), languages_(languages), rows_(rows), pointers_(pointers) {}
 
-    void ParseGroup(const Value& item) {
-        std::string where = "group " + IdText(item);
+    void ParseGroup(const Value& item, const std::string& pointer) {
+        Where where{pointer, "group " + IdText(item)};
         CheckKeys(item, {"id", "name"}, where);
-        int id = Id(item, where, groupIds_);
+        std::optional<int> id = Id(item, where, groupIds_);
         Texts name = LocalizedField(item, "name", where, true);
-        for (size_t lang = 0; lang < languages_.size(); ++lang) {
-            rows_.AddGroup({id, name[lang], languages_[lang]});
+        if (!id) {
+            return;
         }
-        groupIds_.insert(id);
+        Record(RowTable::Groups, *id, pointer);
+        for (size_t lang = 0; lang < languages_.size(); ++lang) {
+            rows_.AddGroup({*id, name[lang], languages_[lang]});
+        }
+        groupIds_.insert(*id);
     }
 
-    void ParseCategory(const Value& item) {
-        std::string where = "category " + IdText(item);
+    void ParseCategory(const Value& item, const std::string& pointer) {
+        Where where{pointer, "category " + IdText(item)};
         CheckKeys(item, {"id", "group", "name", "alt", "image", "maps"}, where);
-        int id = Id(item, where, categoryIds_);
+        std::optional<int> id = Id(item, where, categoryIds_);
         int group = Int(item, "group", where, 0, true);
         Texts name = LocalizedField(item, "name", where, true);
         Texts alt = LocalizedField(item, "alt", where, false);
@@ -71,13 +94,16 @@ public:
         std::vector<Texts> maps, labels;
         if (const Value* list = Member(item, "maps")) {
             if (!list->IsArray() || list->Size() > 3) {
-                findings_.Error(where + ": \"maps\" must be a list of at most three maps");
+                Fail(where, "maps", "\"maps\" must be a list of at most three maps",
+                     "give up to three maps as [{\"image\": \"media/maps/ground.png\", \"label\": \"Ground "
+                     "floor\"}]");
             } else {
                 for (rapidjson::SizeType i = 0; i < list->Size(); ++i) {
                     const Value& map = (*list)[i];
-                    std::string mapWhere = where + " map " + std::to_string(i + 1);
+                    Where mapWhere =
+                        where.Sub("maps/" + std::to_string(i), where.Name + " map " + std::to_string(i + 1));
                     if (!map.IsObject()) {
-                        findings_.Error(mapWhere + ": a map is an object with \"image\" and \"label\"");
+                        Fail(mapWhere, "", "a map is an object with \"image\" and \"label\"");
                         continue;
                     }
                     CheckKeys(map, {"image", "label"}, mapWhere);
@@ -88,12 +114,15 @@ public:
         }
         maps.resize(3, Texts(languages_.size()));
         labels.resize(3, Texts(languages_.size()));
-        categoryIds_.insert(id);
-        Texts& names = categoryNames_[id];
-        names = name;
+        if (!id) {
+            return;
+        }
+        Record(RowTable::Categories, *id, pointer);
+        categoryIds_.insert(*id);
+        categoryNames_[*id] = name;
         for (size_t lang = 0; lang < languages_.size(); ++lang) {
             Categories row;
-            row.Id = id;
+            row.Id = *id;
             row.Name = name[lang];
             row.Alt = alt[lang];
             row.GroupId = group;
@@ -111,12 +140,14 @@ public:
 
     // level is the item's level in the POI tree, 1 at the top. Items below the levels the app
     // reads are a finding and are not read, so no nesting can exhaust the stack.
-    void ParsePOI(const Value& item, int parent, int inheritedCategory, int level = 1) {
-        std::string where = "POI " + IdText(item);
+    void ParsePOI(const Value& item, const std::string& pointer, int parent, int inheritedCategory,
+                  ContentRowSink& rows, int level = 1) {
+        Where where{pointer, "POI " + IdText(item)};
         if (level > MaxTreeLevels) {
-            findings_.Error(
-                where + ": it is on level " + std::to_string(level) +
-                " of the POI tree; the app reads six levels, so it and what it holds are left out");
+            Fail(where, "",
+                 "it is on level " + std::to_string(level) +
+                     " of the POI tree; the guide reads six levels, so it and what it holds are left out",
+                 "move it up to the sixth level or above");
             return;
         }
         CheckKeys(item, {"id",     "category",    "code",    "name",     "alt",           "categoryName",
@@ -124,12 +155,27 @@ public:
                          "audio",  "description", "website", "action",   "video",         "ibeacon",
                          "number", "sequence",    "children"},
                   where);
-        PoiFields poi = ReadPOI(item, where, parent, inheritedCategory);
-        for (size_t lang = 0; lang < languages_.size(); ++lang) {
-            rows_.AddPOI(PoiRow(poi, lang));
+        std::optional<PoiFields> poi = ReadPOI(item, where, parent, inheritedCategory);
+        if (!poi) {
+            // Its children are still read for their own findings; their rows are dropped, as they
+            // would hang from a row that is not there.
+            DroppedRows dropped;
+            PoiFields orphan;
+            orphan.Category = inheritedCategory;
+            if (const Value* category = Member(item, "category"); category && category->IsInt()) {
+                orphan.Category = category->GetInt();
+            }
+            ParseChildren(item, where, orphan, dropped, level);
+            return;
         }
-        ParseChildren(item, where, poi, level);
+        Record(RowTable::POIs, poi->Id, pointer);
+        for (size_t lang = 0; lang < languages_.size(); ++lang) {
+            rows.AddPOI(PoiRow(*poi, lang));
+        }
+        ParseChildren(item, where, *poi, rows, level);
     }
+
+    ContentRowSink& Rows() { return rows_; }
 
 private:
     // A POI as the source gives it, before it is spread over one row per language.
@@ -150,10 +196,15 @@ private:
     };
 
     // The fields are read in this order so that the findings keep the order of the source.
-    PoiFields ReadPOI(const Value& item, const std::string& where, int parent, int inheritedCategory) {
+    // Nothing when the item has no usable id (reported); its other fields are still checked.
+    std::optional<PoiFields> ReadPOI(const Value& item, const Where& where, int parent,
+                                     int inheritedCategory) {
         PoiFields poi;
-        poi.Id = Id(item, where, poiIds_);
-        poiIds_.insert(poi.Id);
+        std::optional<int> id = Id(item, where, poiIds_);
+        poi.Id = id.value_or(0);
+        if (id) {
+            poiIds_.insert(*id);
+        }
         poi.Parent = parent;
         poi.Category = Member(item, "category") || inheritedCategory == 0
                            ? Int(item, "category", where, 0, true)
@@ -178,75 +229,82 @@ private:
         ReadGallery(item, where, poi);
         poi.Sequence =
             Member(item, "sequence") ? Int(item, "sequence", where, 0, true) : (nextSequence_ += 10);
+        if (!id) {
+            return std::nullopt;
+        }
         return poi;
     }
 
-    std::string ReadCode(const Value& item, const std::string& where) {
+    std::string ReadCode(const Value& item, const Where& where) {
         const Value* code = Member(item, "code");
         if (!code || !code->IsString()) {
-            findings_.Error(where +
-                            ": \"code\" (the visitor-facing number, as text such as \"7\") is required");
+            Fail(where, "code", "\"code\" (the number visitors see and type) is required",
+                 "give it as text, such as \"code\": \"7\"");
             return {};
         }
         return String(*code);
     }
 
-    void ReadWebsite(const Value& item, const std::string& where, PoiFields& poi) {
+    void ReadWebsite(const Value& item, const Where& where, PoiFields& poi) {
         const Value* website = Member(item, "website");
         if (!website) {
             poi.Link = poi.LinkText = Texts(languages_.size());
             return;
         }
         if (!website->IsObject()) {
-            findings_.Error(where + ": \"website\" is an object with \"link\" and \"text\"");
+            Fail(where, "website", "\"website\" is an object with \"link\" and \"text\"");
             poi.Link = poi.LinkText = Texts(languages_.size());
             return;
         }
-        CheckKeys(*website, {"link", "text"}, where + " website");
-        poi.Link = LocalizedField(*website, "link", where + " website", true);
-        poi.LinkText = LocalizedField(*website, "text", where + " website", false);
+        const Where site = where.Sub("website", where.Name + " website");
+        CheckKeys(*website, {"link", "text"}, site);
+        poi.Link = LocalizedField(*website, "link", site, true);
+        poi.LinkText = LocalizedField(*website, "text", site, false);
     }
 
-    void ReadPosition(const Value& item, const std::string& where, PoiFields& poi) {
+    void ReadPosition(const Value& item, const Where& where, PoiFields& poi) {
         const Value* position = Member(item, "position");
         if (!position) {
             return;
         }
         if (!position->IsArray() || position->Size() != 2 || !(*position)[0].IsNumber() ||
             !(*position)[1].IsNumber()) {
-            findings_.Error(where + ": \"position\" is [x, y] in percent of the map");
+            Fail(where, "position", "\"position\" is [x, y] in percent of the map",
+                 "write it as [x, y], such as [40, 25] for 40 % from the left and 25 % from the top");
             return;
         }
         poi.X = static_cast<float>((*position)[0].GetDouble());
         poi.Y = static_cast<float>((*position)[1].GetDouble());
     }
 
-    int ReadGroupChildren(const Value& item, const std::string& where) {
+    int ReadGroupChildren(const Value& item, const Where& where) {
         const Value* value = Member(item, "groupChildren");
         if (!value) {
             return 0;
         }
         if (!value->IsBool()) {
-            findings_.Error(where + ": \"groupChildren\" is true or false");
+            Fail(where, "groupChildren", "\"groupChildren\" is true or false");
             return 0;
         }
         return value->GetBool() ? 1 : 0;
     }
 
-    void ReadGallery(const Value& item, const std::string& where, PoiFields& poi) {
+    void ReadGallery(const Value& item, const Where& where, PoiFields& poi) {
         const Value* gallery = Member(item, "gallery");
         if (!gallery) {
             return;
         }
         if (!gallery->IsArray()) {
-            findings_.Error(where + ": \"gallery\" is a list of pictures");
+            Fail(where, "gallery", "\"gallery\" is a list of pictures",
+                 "write it as [{\"file\": \"media/x.jpg\", \"caption\": \"...\"}]");
             return;
         }
         for (rapidjson::SizeType i = 0; i < gallery->Size(); ++i) {
             const Value& picture = (*gallery)[i];
-            std::string pictureWhere = where + " gallery picture " + std::to_string(i + 1);
+            Where pictureWhere = where.Sub("gallery/" + std::to_string(i),
+                                           where.Name + " gallery picture " + std::to_string(i + 1));
             if (!picture.IsObject()) {
-                findings_.Error(pictureWhere + ": a picture is an object with \"file\" and \"caption\"");
+                Fail(pictureWhere, "", "a picture is an object with \"file\" and \"caption\"");
                 continue;
             }
             CheckKeys(picture, {"file", "caption"}, pictureWhere);
@@ -290,21 +348,25 @@ private:
         return row;
     }
 
-    void ParseChildren(const Value& item, const std::string& where, const PoiFields& poi, int level) {
+    void ParseChildren(const Value& item, const Where& where, const PoiFields& poi, ContentRowSink& rows,
+                       int level) {
         const Value* children = Member(item, "children");
         if (!children) {
             return;
         }
         if (!children->IsArray()) {
-            findings_.Error(where + ": \"children\" is a list of POIs");
+            Fail(where, "children", "\"children\" is a list of POIs");
             return;
         }
-        for (const Value& child : children->GetArray()) {
+        for (rapidjson::SizeType i = 0; i < children->Size(); ++i) {
+            const Value& child = (*children)[i];
+            const std::string pointer = where.Pointer + "/children/" + std::to_string(i);
             if (!child.IsObject()) {
-                findings_.Error(where + ": every child is a POI object");
+                Fail({pointer, where.Name + " child " + std::to_string(i + 1)}, "",
+                     "every child is a POI object");
                 continue;
             }
-            ParsePOI(child, poi.Id, poi.Category, level + 1);
+            ParsePOI(child, pointer, poi.Id, poi.Category, rows, level + 1);
         }
     }
 
@@ -319,40 +381,56 @@ private:
         return "(without id)";
     }
 
-    void CheckKeys(const Value& item, std::initializer_list<const char*> known, const std::string& where) {
+    void CheckKeys(const Value& item, std::initializer_list<const char*> known, const Where& where) {
         for (auto it = item.MemberBegin(); it != item.MemberEnd(); ++it) {
             bool found = false;
             for (const char* key : known) {
                 found = found || it->name == key;
             }
             if (!found) {
-                findings_.Error(where + ": unknown field \"" + String(it->name) + "\"");
+                std::string fields;
+                for (const char* key : known) {
+                    fields += (fields.empty() ? "" : ", ") + std::string(key);
+                }
+                const std::string name = String(it->name);
+                Fail(where, name, "unknown field \"" + name + "\"", "use one of: " + fields);
             }
         }
     }
 
-    int Id(const Value& item, const std::string& where, const std::unordered_set<int>& taken) {
+    // The item's id, or nothing when it has none that rows can carry (reported).
+    std::optional<int> Id(const Value& item, const Where& where, const std::unordered_set<int>& taken) {
+        const int errors = findings_.ErrorCount();
         int id = Int(item, "id", where, 0, true);
-        if (Member(item, "id") && id == 0) {
-            findings_.Error(where + ": \"id\" must not be 0");
+        if (findings_.ErrorCount() > errors) {
+            return std::nullopt;
+        }
+        if (id == 0) {
+            Fail(where, "id", "\"id\" must not be 0",
+                 "give it a number other than 0 that no other item of its kind has");
+            return std::nullopt;
         }
         if (taken.contains(id)) {
-            findings_.Error(where + ": id " + std::to_string(id) + " is used twice");
+            Fail(where, "id", "id " + std::to_string(id) + " is used twice",
+                 "give each item its own id; visitors' marks and statistics refer to it");
+            return std::nullopt;
         }
         return id;
     }
 
-    int Int(const Value& item, const char* key, const std::string& where, int fallback, bool required) {
+    int Int(const Value& item, const char* key, const Where& where, int fallback, bool required) {
         const Value* value = Member(item, key);
         if (!value) {
             if (required) {
-                findings_.Error(where + ": \"" + key + "\" is required");
+                Fail(where, key, std::string("\"") + key + "\" is required",
+                     std::string("add \"") + key + "\"");
             }
             return fallback;
         }
         if (!value->IsInt()) { // an integer within 32 bits
-            findings_.Error(where + ": \"" + key +
-                            "\" must be a whole number from -2147483648 to 2147483647");
+            Fail(where, key,
+                 std::string("\"") + key + "\" must be a whole number from -2147483648 to 2147483647",
+                 "write a whole number in that range, without quotes");
             return fallback;
         }
         return value->GetInt();
@@ -388,12 +466,13 @@ private:
     }
 
     // A localized value: one text for every language, or an object with one text per language.
-    Texts LocalizedField(const Value& item, const char* key, const std::string& where, bool required) {
+    Texts LocalizedField(const Value& item, const char* key, const Where& where, bool required) {
         Texts texts(languages_.size());
         const Value* value = Member(item, key);
         if (!value) {
             if (required) {
-                findings_.Error(where + ": \"" + key + "\" is required");
+                Fail(where, key, std::string("\"") + key + "\" is required",
+                     std::string("add \"") + key + "\"");
             }
             return texts;
         }
@@ -405,21 +484,27 @@ private:
             return texts;
         }
         if (!value->IsObject()) {
-            findings_.Error(where + ": \"" + key + "\" must be a text or an object of texts by language");
+            Fail(where, key, std::string("\"") + key + "\" must be a text or an object of texts by language",
+                 "write one text for every language, or {\"" + languages_.front() + "\": \"...\", ...}");
             return texts;
         }
         for (auto it = value->MemberBegin(); it != value->MemberEnd(); ++it) {
+            const std::string language = String(it->name);
             size_t lang = LanguageIndex(it->name);
             if (lang == languages_.size()) {
-                findings_.Error(where + ": \"" + key + "\" has a text in \"" + String(it->name) +
-                                "\", which is not a language of this content");
+                Fail(where, std::string(key) + "/" + language,
+                     std::string("\"") + key + "\" has a text in \"" + language +
+                         "\", which is not a language of this content",
+                     "remove it, or add \"" + language + "\" to \"languages\"");
             } else if (!Text(it->value, texts[lang])) {
-                findings_.Error(where + ": \"" + key + "\" in \"" + String(it->name) + "\" must be a text");
+                Fail(where, std::string(key) + "/" + language,
+                     std::string("\"") + key + "\" in \"" + language + "\" must be a text");
             }
         }
         for (const std::string& lang : languages_) {
             if (!Member(*value, lang.c_str())) {
-                findings_.Error(where + ": \"" + key + "\" has no text in \"" + lang + "\"");
+                Fail(where, key, std::string("\"") + key + "\" has no text in \"" + lang + "\"",
+                     "add the \"" + lang + "\" text");
             }
         }
         return texts;
@@ -430,9 +515,23 @@ private:
         return found == categoryNames_.end() ? std::string() : found->second[lang];
     }
 
+    // An error at the item's field (or the item itself for an empty key), named in the text.
+    void Fail(const Where& where, const std::string& key, const std::string& text, std::string hint = {}) {
+        findings_.Add(FindingLevel::Error,
+                      {"content.json", key.empty() ? where.Pointer : where.Pointer + "/" + key},
+                      where.Name + ": " + text, std::move(hint));
+    }
+
+    void Record(RowTable table, int id, const std::string& pointer) {
+        if (pointers_) {
+            (*pointers_)[{table, id}] = pointer;
+        }
+    }
+
     Findings& findings_;
     const std::vector<std::string>& languages_;
     ContentRowSink& rows_;
+    SourcePointers* pointers_;
     std::unordered_set<int> groupIds_, categoryIds_, poiIds_;
     std::unordered_map<int, Texts> categoryNames_;
     int nextSequence_ = 0;
@@ -470,11 +569,11 @@ void CopyShallow(const Value& from, Value& to, rapidjson::Document::AllocatorTyp
 // written in the usual order of its fields never makes them do.
 class SourceReader {
 public:
-    SourceReader(const std::filesystem::path& file, Findings& findings, ContentRowSink& rows)
-        : file_(file), findings_(findings), rows_(rows) {}
+    SourceReader(const std::filesystem::path& file, Findings& findings, ContentRowSink& rows,
+                 SourcePointers* pointers)
+        : file_(file), findings_(findings), rows_(rows), pointers_(pointers) {}
 
     std::optional<std::vector<std::string>> Read() {
-        const int errorsBefore = findings_.ErrorCount();
         JsonElementReader::Handlers handlers;
         handlers.Field = [&](const std::string& key, const Value& value) { Field(key, value); };
         handlers.Element = [&](const std::string& list, const Value& item) { Element(list, item); };
@@ -487,18 +586,21 @@ public:
         JsonElementReader::Result result =
             JsonElementReader::Read(file_, {"groups", "categories", "pois"}, handlers);
         if (!result.Ok()) {
-            findings_.Error(file_.string() + " is not valid JSON: " + result.Error);
+            findings_.Add(FindingLevel::Error, {"content.json", ErrorLine(result.Error)},
+                          "not valid JSON: " + result.Error,
+                          "mend the JSON syntax there (a missing comma or quote)");
             return std::nullopt;
         }
         if (!result.RootIsObject) {
-            findings_.Error(file_.string() + ": the content is one JSON object");
+            Fail("", "the content is one JSON object", "start from the example in docs/editor-guide.md");
             return std::nullopt;
         }
         if (!seenFormat_) {
-            findings_.Error("content.json: \"format\" must be 1");
+            Fail("/format", "\"format\" must be 1");
         }
         if (!languagesFailed_ && !parser_) {
-            findings_.Error("content.json: \"languages\" lists the language codes of the content");
+            Fail("/languages", "\"languages\" lists the language codes of the content",
+                 "such as [\"hu\", \"en\"]");
         }
         if (!parser_) {
             return std::nullopt;
@@ -507,11 +609,8 @@ public:
         Flush();
         for (const char* list : {"groups", "categories", "pois"}) {
             if (!lists_.contains(list)) {
-                findings_.Error(std::string("content.json: \"") + list + "\" is a list");
+                NotAList(list);
             }
-        }
-        if (findings_.ErrorCount() > errorsBefore) {
-            return std::nullopt;
         }
         return languages_;
     }
@@ -521,50 +620,53 @@ private:
         if (key == "format") {
             seenFormat_ = true;
             if (!value.IsNumber() || value.GetDouble() != 1.0) {
-                findings_.Error("content.json: \"format\" must be 1");
+                Fail("/format", "\"format\" must be 1");
             }
         } else if (key == "languages") {
             ReadLanguages(value);
         } else if (key == "groups" || key == "categories" || key == "pois") {
             // Not an array, or the reader would have given its elements one by one.
             lists_.insert(key);
-            findings_.Error("content.json: \"" + key + "\" is a list");
+            NotAList(key);
             categoriesDone_ = categoriesDone_ || key == "categories";
         } else {
-            findings_.Error("content.json: unknown field \"" + key + "\"");
+            Fail("/" + key, "unknown field \"" + key + "\"",
+                 "use one of: format, languages, groups, categories, pois");
         }
     }
 
     void ReadLanguages(const Value& value) {
         if (!value.IsArray() || value.Empty()) {
-            findings_.Error("content.json: \"languages\" lists the language codes of the content");
+            Fail("/languages", "\"languages\" lists the language codes of the content",
+                 "such as [\"hu\", \"en\"]");
             languagesFailed_ = true;
             return;
         }
         for (const Value& lang : value.GetArray()) {
             if (!lang.IsString() || lang.GetStringLength() == 0) {
-                findings_.Error("content.json: every language is a code such as \"hu\"");
+                Fail("/languages", "every language is a code such as \"hu\"");
                 languagesFailed_ = true;
                 return;
             }
             languages_.push_back(String(lang));
         }
-        parser_ = std::make_unique<SourceParser>(findings_, languages_, rows_);
+        parser_ = std::make_unique<SourceParser>(findings_, languages_, rows_, pointers_);
         Flush();
     }
 
     void Element(const std::string& list, const Value& item) {
         lists_.insert(list);
+        const std::string pointer = "/" + list + "/" + std::to_string(next_[list]++);
         if (languagesFailed_) {
             return;
         }
         if (!parser_ || (list == "pois" && !categoriesDone_) || !waiting_.empty()) {
             auto copy = std::make_unique<rapidjson::Document>();
             CopyShallow(item, *copy, copy->GetAllocator(), KeptDepth);
-            waiting_.push_back({list, std::move(copy)});
+            waiting_.push_back({list, pointer, std::move(copy)});
             return;
         }
-        Parse(list, item);
+        Parse(list, pointer, item);
     }
 
     // Parses the waiting items whose turn has come, keeping their order.
@@ -573,31 +675,55 @@ private:
             return;
         }
         while (!waiting_.empty() && (waiting_.front().List != "pois" || categoriesDone_)) {
-            Parse(waiting_.front().List, *waiting_.front().Item);
+            Parse(waiting_.front().List, waiting_.front().Pointer, *waiting_.front().Item);
             waiting_.pop_front();
         }
     }
 
-    void Parse(const std::string& list, const Value& item) {
+    void Parse(const std::string& list, const std::string& pointer, const Value& item) {
         if (!item.IsObject()) {
-            findings_.Error("content.json: every entry of \"" + list + "\" is an object");
+            Fail(pointer, "every entry of \"" + list + "\" is an object");
         } else if (list == "groups") {
-            parser_->ParseGroup(item);
+            parser_->ParseGroup(item, pointer);
         } else if (list == "categories") {
-            parser_->ParseCategory(item);
+            parser_->ParseCategory(item, pointer);
         } else {
-            parser_->ParsePOI(item, 0, 0);
+            parser_->ParsePOI(item, pointer, 0, 0, parser_->Rows());
         }
+    }
+
+    void NotAList(const std::string& list) {
+        Fail("/" + list, "\"" + list + "\" is a list", "write it as [ ... ], also when it is empty");
+    }
+
+    void Fail(const std::string& pointer, const std::string& text, std::string hint = {}) {
+        findings_.Add(FindingLevel::Error, {"content.json", pointer}, text, std::move(hint));
+    }
+
+    // "line N" of the reader's "parse error at line N, column M: ...".
+    static std::string ErrorLine(const std::string& error) {
+        const size_t at = error.find("line ");
+        if (at == std::string::npos) {
+            return "";
+        }
+        size_t end = at + 5;
+        while (end < error.size() && std::isdigit(static_cast<unsigned char>(error[end]))) {
+            ++end;
+        }
+        return error.substr(at, end - at);
     }
 
     struct Waiting {
         std::string List;
+        std::string Pointer;
         std::unique_ptr<rapidjson::Document> Item;
     };
 
     const std::filesystem::path& file_;
     Findings& findings_;
     ContentRowSink& rows_;
+    SourcePointers* pointers_;
+    std::map<std::string, size_t> next_; // the index of each list's next element
     std::vector<std::string> languages_;
     std::unique_ptr<SourceParser> parser_;
     std::deque<Waiting> waiting_;
@@ -610,14 +736,16 @@ private:
 } // namespace
 
 std::optional<std::vector<std::string>> ReadContentSource(const std::filesystem::path& folder,
-                                                          Findings& findings, ContentRowSink& rows) {
+                                                          Findings& findings, ContentRowSink& rows,
+                                                          SourcePointers* pointers) {
     const std::filesystem::path file = folder / "content.json";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-        findings.Error("cannot read " + file.string());
+        findings.Add(FindingLevel::Error, {"content.json", ""}, "cannot read " + file.string(),
+                     "a source folder holds content.json and the media it names");
         return std::nullopt;
     }
-    return SourceReader(file, findings, rows).Read();
+    return SourceReader(file, findings, rows, pointers).Read();
 }
 
 } // namespace guide

@@ -1,15 +1,18 @@
 #include "tools/content/ContentValidator.h"
 
 #include "app/data/Archive.h"
+#include "app/settings/AppIDHandler.h"
 #include "platform/core/FailureText.h"
 #include "platform/storage/ZipReader.h"
 #include "tools/content/ContentChecks.h"
 #include "tools/content/ContentDatabaseReader.h"
 #include "tools/content/ContentSource.h"
+#include "tools/content/DerivedMedia.h"
 #include "tools/content/MediaCheck.h"
 #include "tools/content/MediaReferences.h"
 #include "tools/content/TempDirectory.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -24,7 +27,21 @@ namespace {
 // The archive is read as the app's packaged install reads it, entry by entry: it is planned and
 // held to the same limits, every entry the app would write is read through (sizes and CRCs), and
 // only one entry at a time is written to a temporary file, for the database and media checks.
-void ValidateArchive(const fs::path& file, Findings& findings) {
+// Reads a database's rows into the checks, then checks the edition's languages.
+bool CheckDatabaseRows(const fs::path& database, ContentChecker& checker, const ValidateOptions& options,
+                       Findings& findings) {
+    if (!ReadContentDatabase(database, findings, checker)) {
+        return false;
+    }
+    findings.SetLanguages(checker.Languages());
+    if (!options.AppId.empty()) {
+        CheckEditionLanguages(checker.Languages(), {"database.db", "Language"}, options.AppId, findings);
+    }
+    checker.Finish(findings);
+    return true;
+}
+
+void ValidateArchive(const fs::path& file, const ValidateOptions& options, Findings& findings) {
     const std::string where = file.string() + ": ";
     std::optional<platform::ZipReader> reader;
     ArchivePlan plan;
@@ -66,9 +83,10 @@ void ValidateArchive(const fs::path& file, Findings& findings) {
         reader->ExtractTo(found->second, target);
         return target;
     };
-    ContentChecker checker;
+    const DatabasePlaces places("database.db");
+    ContentChecker checker(places);
     if (auto database = extract("database.db")) {
-        const bool read = ReadContentDatabase(*database, findings, checker);
+        const bool read = CheckDatabaseRows(*database, checker, options, findings);
         fs::remove(*database);
         if (!read) {
             return;
@@ -79,22 +97,24 @@ void ValidateArchive(const fs::path& file, Findings& findings) {
         }
         return;
     }
-    checker.Finish(findings);
     CheckContentMedia(
         checker.Media(),
-        [&](const std::string& path, MediaKind kind) -> std::optional<std::string> {
+        [&](const std::string& path, MediaKind kind) {
+            MediaCheckResult result;
             if (!entries.contains(path)) {
-                return std::string("missing");
+                result.Problem = "missing";
+                return result;
             }
             auto media = extract(path);
             if (!media) {
-                return std::string("damaged in the archive");
+                result.Problem = "damaged in the archive";
+                return result;
             }
-            auto problem = CheckMediaFile(*media, kind);
+            result = CheckMediaFile(*media, kind);
             fs::remove(*media);
-            return problem;
+            return result;
         },
-        findings);
+        {places, PictureSizes::Report, checker.MapSets()}, findings);
 }
 
 // Passes each row to the checks and to a second receiver.
@@ -140,7 +160,9 @@ void WarnUnusedFiles(const fs::path& folder, const std::vector<MediaReference>& 
         }
         std::string relative = fs::relative(it->path(), folder).generic_string();
         if (relative != "content.json" && !relative.starts_with(".") && !used.contains(relative)) {
-            findings.Warning("\"" + relative + "\" is named by no row and is left out of the archive");
+            findings.Add(FindingLevel::Warning, {relative, ""},
+                         "named by no item, so it is left out of the archive",
+                         "remove it, or name it in content.json");
         }
     }
 }
@@ -153,50 +175,101 @@ bool LooksLikeZip(const fs::path& file) {
            ((magic[2] == 3 && magic[3] == 4) || (magic[2] == 5 && magic[3] == 6));
 }
 
-void ValidateDatabaseFile(const fs::path& file, const fs::path& root, Findings& findings) {
-    ContentChecker checker;
-    if (!ReadContentDatabase(file, findings, checker)) {
+void CheckEditionLanguages(const std::vector<std::string>& contentLanguages, const FindingPlace& place,
+                           const std::string& appId, Findings& findings) {
+    auto edition = AppIDHandler::GetSettingsByProjectID(appId);
+    if (!edition || !edition->ListOfProjects || edition->ListOfProjects->empty()) {
+        findings.Add(FindingLevel::Error, {}, "the edition " + appId + " is unknown");
         return;
     }
-    checker.Finish(findings);
-    CheckContentMedia(checker.Media(), root, findings);
+    const std::vector<std::string>& offered = edition->ListOfProjects->front().Languages;
+    auto joined = [](const std::vector<std::string>& list) {
+        std::string text;
+        for (const std::string& item : list) {
+            text += (text.empty() ? "" : ", ") + item;
+        }
+        return text;
+    };
+    auto has = [](const std::vector<std::string>& list, const std::string& item) {
+        return std::find(list.begin(), list.end(), item) != list.end();
+    };
+    for (const std::string& language : offered) {
+        if (!has(contentLanguages, language)) {
+            findings.Add(FindingLevel::Error, place,
+                         "the edition " + appId + " offers " + joined(offered) +
+                             ", but the content has no \"" + language + "\" texts; a visitor who chooses " +
+                             language + " sees an empty guide",
+                         "add \"" + language + "\" to the languages, with its texts, or check --app-id");
+        }
+    }
+    for (const std::string& language : contentLanguages) {
+        if (!has(offered, language)) {
+            findings.Add(FindingLevel::Warning, place,
+                         "the content's \"" + language + "\" texts are never shown: the edition " + appId +
+                             " offers " + joined(offered),
+                         "leave \"" + language + "\" out, or check --app-id");
+        }
+    }
 }
 
-std::optional<std::vector<MediaReference>> CheckSourceFolder(const fs::path& folder, Findings& findings,
-                                                             ContentRowSink* rows) {
-    ContentChecker checker;
+void ValidateDatabaseFile(const fs::path& file, const fs::path& root, const ValidateOptions& options,
+                          Findings& findings) {
+    const DatabasePlaces places("database.db");
+    ContentChecker checker(places);
+    if (!CheckDatabaseRows(file, checker, options, findings)) {
+        return;
+    }
+    CheckContentMediaInParallel(
+        checker.Media(),
+        [&](const std::string& path, MediaKind kind) { return CheckMediaFile(root / path, kind); },
+        {places, PictureSizes::Report, checker.MapSets()}, findings);
+}
+
+std::optional<SourceCheck> CheckSourceFolder(const fs::path& folder, const ValidateOptions& options,
+                                             Findings& findings, ContentRowSink* rows) {
+    SourcePointers pointers;
+    const SourcePlaces places("content.json", pointers);
+    ContentChecker checker(places);
     BothSinks both(checker, rows);
-    if (!ReadContentSource(folder, findings, both)) {
+    std::optional<std::vector<std::string>> languages = ReadContentSource(folder, findings, both, &pointers);
+    if (!languages) {
         return std::nullopt;
     }
+    findings.SetLanguages(*languages);
+    if (!options.AppId.empty()) {
+        CheckEditionLanguages(*languages, {"content.json", "/languages"}, options.AppId, findings);
+    }
     checker.Finish(findings);
-    CheckContentMedia(checker.Media(), folder, findings);
+    // A thumbnail the source leaves out is made by the build from its full picture.
+    CheckContentMediaInParallel(
+        checker.Media(),
+        [&](const std::string& path, MediaKind kind) {
+            std::optional<std::string> origin = DerivedMedia::ThumbnailOrigin(folder, path);
+            return CheckMediaFile(folder / origin.value_or(path), kind);
+        },
+        {places, PictureSizes::Derived, checker.MapSets()}, findings);
     WarnUnusedFiles(folder, checker.Media(), findings);
-    return checker.Media();
+    return SourceCheck{*languages, checker.Media()};
 }
 
-void ValidateSourceFolder(const fs::path& folder, Findings& findings) {
-    CheckSourceFolder(folder, findings, nullptr);
-}
-
-Findings ValidateContent(const fs::path& path) {
+Findings ValidateContent(const fs::path& path, const ValidateOptions& options) {
     Findings findings;
     std::error_code ec;
     try {
         if (fs::is_directory(path, ec)) {
             if (fs::exists(path / "content.json", ec)) {
-                ValidateSourceFolder(path, findings);
+                CheckSourceFolder(path, options, findings);
             } else if (fs::exists(path / "database.db", ec)) {
-                ValidateDatabaseFile(path / "database.db", path, findings);
+                ValidateDatabaseFile(path / "database.db", path, options, findings);
             } else {
                 findings.Error(path.string() + " holds neither content.json nor database.db");
             }
         } else if (!fs::exists(path, ec)) {
             findings.Error(path.string() + " does not exist");
         } else if (LooksLikeZip(path)) {
-            ValidateArchive(path, findings);
+            ValidateArchive(path, options, findings);
         } else {
-            ValidateDatabaseFile(path, path.parent_path(), findings);
+            ValidateDatabaseFile(path, path.parent_path(), options, findings);
         }
     } catch (const std::exception& e) {
         findings.Error(platform::FailureText(path.string() + ": ", e));

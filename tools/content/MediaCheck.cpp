@@ -4,38 +4,59 @@
 #include "platform/gfx/PictureDecoder.h"
 #include "platform/media/AudioProbe.h"
 
+#include <fstream>
+
 namespace guide {
 
-std::optional<std::string> CheckMediaFile(const std::filesystem::path& file, MediaKind kind) {
+namespace {
+
+std::string FormatName(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::uint8_t head[16] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof(head));
+    return platform::PictureFormatName(
+        platform::PictureDecoder::Detect({head, static_cast<size_t>(in.gcount())}));
+}
+
+} // namespace
+
+MediaCheckResult CheckMediaFile(const std::filesystem::path& file, MediaKind kind) {
+    MediaCheckResult result;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-        return std::string("missing");
+        result.Problem = "missing";
+        return result;
     }
     if (std::filesystem::file_size(file, ec) == 0) {
-        return std::string("empty file");
+        result.Problem = "an empty file";
+        return result;
     }
     switch (kind) {
     case MediaKind::Picture:
         try {
             platform::MutablePicturePtr picture = platform::PictureDecoder::DecodeFile(file);
             if (!picture || picture->Empty()) {
-                return std::string("undecodable picture: no pixels");
+                result.Problem = "an undecodable picture: no pixels";
+            } else {
+                result.Width = picture->Width();
+                result.Height = picture->Height();
+                result.Format = FormatName(file);
             }
         } catch (const std::exception& e) {
-            return platform::FailureText("undecodable picture: ", e);
+            result.Problem = platform::FailureText("an undecodable picture: ", e);
         }
-        return std::nullopt;
+        break;
     case MediaKind::Audio: {
         platform::AudioProbeResult probe = platform::AudioProbe::ProbeMp3File(file);
         if (!probe.Ok) {
-            return "undecodable MP3 audio: " + probe.Error;
+            result.Problem = "undecodable MP3 audio: " + probe.Error;
         }
-        return std::nullopt;
+        break;
     }
     case MediaKind::Video:
-        return std::nullopt;
+        break;
     }
-    return std::nullopt;
+    return result;
 }
 
 } // namespace guide

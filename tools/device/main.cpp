@@ -9,8 +9,10 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    CLI::App app{
-        "guide-device: checks for and downloads content updates, and uploads statistics, as the app does"};
+    CLI::App app{"guide-device: checks for and downloads content updates, and uploads statistics, as the app "
+                 "does (see docs/editor-guide.md)",
+                 "guide-device"};
+    platform::SetUpCommandLine(app, GUIDE_APP_VERSION);
     app.require_subcommand(1);
     std::string appId = GUIDE_DEFAULT_APP_ID, dataDir, assets;
     bool yes = false;
@@ -20,13 +22,18 @@ int main(int argc, char** argv) {
     guide::AddDeviceOptions(update, appId, dataDir, assets, "The device's data directory",
                             "Packaged assets directory (holding Projects/ and settings/)");
     update->add_flag("--yes", yes, "Download without asking");
+    platform::AddExamples(*update,
+                          {"guide-device update --app-id hu.tarvesta.ostrevanabbey --data-dir device "
+                           "--assets build/assets --yes"});
 
     CLI::App* sendStats =
         app.add_subcommand("send-stats", "Upload the unsent statistics rows as the app does at a pause");
     guide::AddDeviceOptions(sendStats, appId, dataDir, assets, "The device's data directory",
                             "Packaged assets directory (holding Projects/ and settings/)");
+    platform::AddExamples(*sendStats, {"guide-device send-stats --app-id hu.tarvesta.ostrevanabbey "
+                                       "--data-dir device --assets build/assets"});
 
-    if (auto exit = guide::ParseCommandLine(app, argc, argv, 2)) {
+    if (auto exit = platform::ParseCommandLine(app, argc, argv)) {
         return *exit;
     }
     try {

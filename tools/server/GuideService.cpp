@@ -61,14 +61,18 @@ HttpResponse Unauthorized() {
 } // namespace
 
 GuideService::GuideService(const Config& config)
-    : config_(config), content_(config.ProjectsDir), users_(UserFile::Load(config.UsersFile)),
+    : config_(config), content_(config.ProjectsDir), users_(config.UsersFile),
+      publish_(config.ProjectsDir, content_, config.MaxPublishBytes),
       stats_(OpenSqliteStatStore(config.StatsFile)) {}
 
 std::uint64_t GuideService::BodyLimit(const HttpRequest& head) const {
+    if (PublishService::Handles(head.Path)) {
+        return PublishService::BodyLimit(head.Path);
+    }
     return head.Path == "/api/savestat" ? config_.MaxStatBytes : MaxFormBytes;
 }
 
-std::optional<UserFile::Account> GuideService::Authorize(const HttpRequest& request) const {
+std::optional<UserFile::Account> GuideService::Authorize(const HttpRequest& request) {
     return users_.Authorize(request.Header("LoginToken"));
 }
 
@@ -107,6 +111,14 @@ HttpResponse GuideService::Handle(const HttpRequest& request) {
 
 HttpResponse GuideService::Route(const HttpRequest& request, std::string& user) {
     const std::string& path = request.Path;
+    if (PublishService::Handles(path)) {
+        auto account = Authorize(request);
+        if (!account) {
+            return Unauthorized();
+        }
+        user = account->User;
+        return publish_.Handle(request, *account);
+    }
     bool isApi = path == "/api/checkversion" || path == "/api/getupdate" || path == "/api/savestat";
     if (isApi && request.Method != "POST") {
         return HttpResponse::Text(405, "Method Not Allowed\n");

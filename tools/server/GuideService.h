@@ -4,6 +4,8 @@
 #include "tools/server/FaultPlan.h"
 #include "tools/server/HttpMessage.h"
 #include "tools/server/HttpServer.h"
+#include "tools/server/LiveUserFile.h"
+#include "tools/server/PublishService.h"
 #include "tools/server/StatStore.h"
 #include "tools/server/UserFile.h"
 
@@ -29,6 +31,7 @@ public:
         std::filesystem::path UsersFile;
         std::filesystem::path StatsFile;
         std::uint64_t MaxStatBytes = DefaultMaxStatBytes;
+        std::uint64_t MaxPublishBytes = PublishService::DefaultMaxArchiveBytes;
         bool FaultsEnabled = false;
     };
 
@@ -47,11 +50,12 @@ private:
 
     HttpResponse Route(const HttpRequest& request, std::string& user);
     HttpResponse Control(const HttpRequest& request);
-    std::optional<UserFile::Account> Authorize(const HttpRequest& request) const;
+    std::optional<UserFile::Account> Authorize(const HttpRequest& request);
 
     Config config_;
     ContentStore content_;
-    UserFile users_;
+    LiveUserFile users_;
+    PublishService publish_;
     std::unique_ptr<StatStore> stats_;
     FaultPlan faults_;
     std::mutex logLock_;

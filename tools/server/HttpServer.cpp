@@ -123,8 +123,8 @@ void HttpServer::Stop() {
 
 void HttpServer::Log(std::string_view method, std::string_view path, int status) const {
     if (options_.AccessLog) {
-        platform::Log::Info("guide-server: " + LogText(method) + " " + LogText(path) + " -> " +
-                            std::to_string(status));
+        platform::Log::Info("guide-server: " + UtcTimestamp(std::chrono::system_clock::now()) + " " +
+                            LogText(method) + " " + LogText(path) + " -> " + std::to_string(status));
     }
 }
 

@@ -1,5 +1,8 @@
 #include "tools/server/LogText.h"
 
+#include <cstdio>
+#include <ctime>
+
 namespace guide::server {
 
 std::string LogText(std::string_view text) {
@@ -25,6 +28,20 @@ std::string LogText(std::string_view text) {
         }
     }
     return out;
+}
+
+std::string UtcTimestamp(std::chrono::system_clock::time_point time) {
+    const auto millis = std::chrono::floor<std::chrono::milliseconds>(time);
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(millis);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof(text), "%Y-%m-%dT%H:%M:%S", &utc);
+    const auto fraction = (millis.time_since_epoch() % std::chrono::seconds(1)).count();
+    char full[48];
+    std::snprintf(full, sizeof(full), "%s.%03dZ", text,
+                  static_cast<int>(fraction < 0 ? fraction + 1000 : fraction));
+    return full;
 }
 
 } // namespace guide::server

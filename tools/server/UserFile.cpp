@@ -25,6 +25,7 @@ namespace {
 
 constexpr int Iterations = 10000;
 constexpr int HashBytes = 32;
+constexpr const char* PublisherWord = "publisher";
 
 std::string Hex(const unsigned char* data, size_t size) {
     static const char* digits = "0123456789abcdef";
@@ -115,8 +116,13 @@ std::vector<UserFile::Account> ReadAccounts(const fs::path& file, bool mustExist
         }
         std::istringstream fields(line);
         UserFile::Account account;
-        std::string rest;
-        if (!(fields >> account.User >> account.Project >> account.PasswordHash) || (fields >> rest) ||
+        using Role = UserFile::Role;
+        std::string role, rest;
+        bool read = static_cast<bool>(fields >> account.User >> account.Project >> account.PasswordHash);
+        if (read && (fields >> role)) {
+            account.Kind = Role::Publisher;
+        }
+        if (!read || (!role.empty() && role != PublisherWord) || (fields >> rest) ||
             !ParseHash(account.PasswordHash) || !ContentStore::IsSafeName(account.Project)) {
             throw platform::Failure("The users file " + file.string() + " has a malformed line " +
                                     std::to_string(number));
@@ -183,7 +189,7 @@ UserFile UserFile::Load(const fs::path& file) {
 }
 
 void UserFile::Put(const fs::path& file, const std::string& user, const std::string& project,
-                   const std::string& password) {
+                   const std::string& password, Role role) {
     if (user.empty() || user.find_first_of(" \t\r\n:") != std::string::npos) {
         throw platform::Failure("A user name must be non-empty, without blanks or \":\"");
     }
@@ -195,10 +201,11 @@ void UserFile::Put(const fs::path& file, const std::string& user, const std::str
     }
     auto accounts = ReadAccounts(file, false);
     std::erase_if(accounts, [&](const Account& a) { return a.User == user; });
-    accounts.push_back({user, project, HashPassword(password)});
-    std::string text = "# guide-server accounts: user project password-hash\n";
+    accounts.push_back({user, project, HashPassword(password), role});
+    std::string text = "# guide-server accounts: user project password-hash [publisher]\n";
     for (const auto& a : accounts) {
-        text += a.User + ' ' + a.Project + ' ' + a.PasswordHash + '\n';
+        text += a.User + ' ' + a.Project + ' ' + a.PasswordHash +
+                (a.Kind == Role::Publisher ? std::string(" ") + PublisherWord : "") + '\n';
     }
     WritePrivately(file, text);
 }

@@ -1,6 +1,6 @@
+#include "platform/cli/CommandLine.h"
 #include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
-#include "tools/CommandLine.h"
 #include "tools/server/GuideService.h"
 #include "tools/server/HttpServer.h"
 #include "tools/server/UserFile.h"
@@ -14,8 +14,6 @@
 #include <iostream>
 
 namespace {
-
-constexpr int ExitUsage = 2;
 
 guide::server::HttpServer* running = nullptr;
 
@@ -40,6 +38,7 @@ struct ServeOptions {
     std::filesystem::path Root, Users, Stats, PortFile;
     guide::server::HttpServer::Options Http;
     std::uint64_t MaxStatBytes = guide::server::GuideService::DefaultMaxStatBytes;
+    std::uint64_t MaxPublishBytes = guide::server::PublishService::DefaultMaxArchiveBytes;
     bool Faults = false;
     bool Quiet = false;
 };
@@ -51,6 +50,7 @@ int Serve(ServeOptions options) {
     config.UsersFile = options.Users.empty() ? options.Root / "users" : options.Users;
     config.StatsFile = options.Stats.empty() ? options.Root / "stats.db" : options.Stats;
     config.MaxStatBytes = options.MaxStatBytes;
+    config.MaxPublishBytes = options.MaxPublishBytes;
     config.FaultsEnabled = options.Faults;
     GuideService service(config);
 
@@ -79,7 +79,9 @@ std::chrono::milliseconds Milliseconds(double seconds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"guide-server: the reference content server of the guide (see docs/server.md)"};
+    CLI::App app{"guide-server: the reference content server of the guide (see docs/server.md)",
+                 "guide-server"};
+    platform::SetUpCommandLine(app, GUIDE_APP_VERSION);
     app.require_subcommand(1);
 
     auto* serve = app.add_subcommand("serve", "Serve the content versions below --root");
@@ -114,18 +116,31 @@ int main(int argc, char** argv) {
     serve->add_option("--max-stat-bytes", serveOptions.MaxStatBytes, "Largest statistics upload body")
         ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 40))
         ->capture_default_str();
+    serve
+        ->add_option("--max-publish-bytes", serveOptions.MaxPublishBytes,
+                     "Largest archive a publisher may upload")
+        ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 40))
+        ->capture_default_str();
     serve->add_flag("--enable-faults", serveOptions.Faults, "Accept fault injection (tests only)");
     serve->add_flag("--quiet", serveOptions.Quiet, "No access log");
+    platform::AddExamples(*serve, {"guide-server serve --root server --port 8080"});
 
     auto* addUser =
         app.add_subcommand("add-user", "Add or replace an account; the password is read from standard input");
     std::filesystem::path usersFile;
     std::string user, project;
+    bool publisher = false;
     addUser->add_option("--users", usersFile, "Accounts file")->required();
     addUser->add_option("--user", user, "User name")->required();
     addUser->add_option("--project", project, "Project directory name below projects/")->required();
+    addUser->add_flag("--publisher", publisher,
+                      "An editor's account that publishes new versions (guide-content publish), instead of "
+                      "the edition's device account");
+    platform::AddExamples(*addUser,
+                          {"printf '%s\\n' \"$API_PASS\" | guide-server add-user --users server/users "
+                           "--user ostrevanabbey --project ostrevanabbey"});
 
-    if (auto exit = guide::ParseCommandLine(app, argc, argv, ExitUsage)) {
+    if (auto exit = platform::ParseCommandLine(app, argc, argv)) {
         return *exit;
     }
     http.RequestTimeout = Milliseconds(requestTimeout);
@@ -139,9 +154,11 @@ int main(int argc, char** argv) {
         if (!password.empty() && password.back() == '\r') {
             password.pop_back();
         }
-        guide::server::UserFile::Put(usersFile, user, project, password);
-        std::cout << "guide-server: account " << user << " for project " << project << " written"
-                  << std::endl;
+        guide::server::UserFile::Put(usersFile, user, project, password,
+                                     publisher ? guide::server::UserFile::Role::Publisher
+                                               : guide::server::UserFile::Role::Device);
+        std::cout << "guide-server: " << (publisher ? "publisher" : "device") << " account " << user
+                  << " for project " << project << " written" << std::endl;
         return 0;
     } catch (const std::exception& e) {
         platform::Log::Error(platform::FailureText("guide-server: ", e));

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "tools/content/ContentRows.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace guide {
+
+// One page of the guide that the preview draws: what it shows, where its picture goes, and the
+// script steps that take the guide there from the project scene's start.
+struct PreviewPage {
+    std::string Kind;  // "home", "category", "list", "map", "details"
+    std::string Id;    // "", "<group>", "<category>", "<category>-<level>", "<POI>"
+    std::string Title; // for the contact sheet
+    std::string File;  // below the language's folder: "home.png", "poi-12.png", ...
+    nlohmann::json Steps = nlohmann::json::array();
+    std::string Fingerprint; // changes when what the page shows changes (--watch)
+};
+
+// A kind of page. Each view of the guide adds one: the pages it has for a language of the
+// content, and whether the guide in the given assets has the view yet (else the contact sheet
+// says so instead of showing a picture).
+class PreviewPageKind {
+public:
+    virtual ~PreviewPageKind() = default;
+    virtual std::string Name() const = 0;
+    // Empty when the guide can show the kind; otherwise why not.
+    virtual std::string Missing(const std::function<bool(const std::string& scene)>& sceneExists) const = 0;
+    virtual std::vector<PreviewPage> Pages(const ContentRowList& rows, const std::string& language) const = 0;
+};
+
+// The kinds, in the order the contact sheet lists them.
+const std::vector<std::unique_ptr<PreviewPageKind>>& PreviewPageKinds();
+
+// The scene the preview starts the guide in.
+inline constexpr const char* PreviewStartScene = "02_project_home";
+
+} // namespace guide
