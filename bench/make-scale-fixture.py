@@ -70,7 +70,9 @@ class Generator:
         self.full_pictures = [p for p in media_files(media_root, "pois", ".jpg") if "_thumbnail" not in p]
         self.gallery = media_files(media_root, "gallery")
         self.category_pictures = media_files(media_root, "categories")
-        self.all_maps = media_files(media_root, "maps", ".png")
+        # Editions draw their plans per language (maps/<language>/); one language's serve every language here.
+        maps_folder = "maps/hu" if os.path.isdir(os.path.join(media_root, "maps", "hu")) else "maps"
+        self.all_maps = media_files(media_root, maps_folder, ".png")
         self.maps = [m for m in self.all_maps if not m.endswith("2.png")]
         audio = media_files(media_root, "audio/hu", ".mp3")
         self.audio = [os.path.basename(a) for a in audio]
