@@ -175,10 +175,13 @@ TEST_F(BarcodeScannerTest, StoppingWhileADecodeRunsReleasesTheCamera) {
         scanner->Decode([&](const std::string&, const std::string& decoded) { text = decoded; });
         if (round < 2) {
             sim.RunFrames(6);  // a new frame is due
-            scanner->Update(); // hands it to the decoder
+            scanner->Update(); // hands it to the decoder; a quick worker may already have answered
+            const std::string answered = text;
             scanner->Stop();
             EXPECT_FALSE(scanner->IsReady());
-            EXPECT_TRUE(text.empty());
+            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the decode under way ends
+            scanner->Update();
+            EXPECT_EQ(text, answered) << "no answer after the stop";
         } else {
             EXPECT_TRUE(RunUntil(*scanner, [&] { return !text.empty(); }));
             EXPECT_EQ(text, "7");
