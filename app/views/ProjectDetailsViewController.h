@@ -1,0 +1,114 @@
+#pragma once
+
+#include "app/data/POIDataRow.h"
+#include "app/project/StackView.h"
+#include "platform/core/CallbackList.h"
+#include "platform/core/Sequence.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Component.h"
+#include "platform/ui/Element.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PropertyList.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/WeakRef.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace guide {
+
+class ParseHTML;
+class ProjectBaseController;
+class Translations;
+
+// The page of one POI: a header (picture, name, number, visited and favourite marks, audio
+// buttons), the description laid out from its markup followed by the video, the gallery, the
+// scene-action button and the web link, and a footer that repeats the marks and the audio
+// buttons, shows the POI's position and leads to the map. The page is the "DETAILS" module of
+// the navigation stack; it keeps the POI's statistics visit open from its show until it hides.
+//
+// Child positions it relies on: DetailsView child 0 the content, child 1 the spinner. Header
+// children: 0 picture frame (its child 0 shows the picture), 1 band in the main colour, 2 name,
+// 3 number, 4 favourite mark, 5 visited mark, 6 audio text button, 7 audio icon button. Body
+// child 0 the container of the description and media. Footer child 0 the bar (0 position text,
+// 1 favourite mark, 2 visited mark, 3 audio text, 4 audio icon, 5 band in the secondary colour),
+// child 1 the map button.
+class ProjectDetailsViewController : public platform::Component, public StackView {
+public:
+    // Called with the POI's id, its position and its category once the page is shown.
+    using Callback = std::function<void(int poiId, int poiIndex, int poiCategory)>;
+    // Starts or stops the audio guide on a POI (the audio window's Player); null poi stops it.
+    using AudioPlayer = std::function<platform::Sequence(const POIDataRow* poi)>;
+    // Tells the map view to show the map (ShowMap of the list view) with the page's marks.
+    using MapOpener = std::function<void(bool favorited, bool watched)>;
+
+    ProjectDetailsViewController();
+    ~ProjectDetailsViewController() override;
+
+    static void DeclareProperties(platform::PropertyList<ProjectDetailsViewController>& list);
+
+    // Builds and shows the page of poi; index is its position (below 1 shows 1). The flags go
+    // to the statistics record. Ignored while the navigation history is locked.
+    platform::Sequence LoadPOIDetails(const POIDataRow& POI, int Index, bool QRUsed, bool NumberUsed,
+                                      bool BeaconUsed, Callback callback);
+    // Appends the media and actions once the description is laid out, then shows the page.
+    platform::Sequence DetailsViewFinalizer(const POIDataRow& POI, platform::Element* parent, int Index,
+                                            Callback callback);
+    // Clears and hides the page and closes the statistics visit.
+    void DetailsViewHider(bool _animateIt);
+    // Gives the page the viewport's width (the header's grandparent when null).
+    void DetailsViewSizeFixer(platform::Element* viewport);
+    void InitializeView();
+    // Fades the shell's header bar background in as the page scrolls (value: vertical position,
+    // 1 at the top).
+    void DetailsViewScrollEvent(float value);
+    // The audio window opened or closed: the footer makes room for it.
+    void AudioGuideWindowEvent(bool audioGuideIsActive);
+    void AudioGuideButtonAnimation(platform::Element* icon, platform::Element* text);
+    void OnTranslate(const Translations& Trans);
+
+    void StackActionsHide(const std::string& _current, const std::string& _prev, bool _animateIt) override;
+    void StackActionsShow(const std::string& _prev, const HistoryInfo& _prevInfo) override;
+
+    // The POI the page shows (empty while hidden).
+    const std::optional<POIDataRow>& ShownPOI() const { return shownPOI_; }
+
+    platform::WeakRef<platform::Element> DetailsView;
+    platform::WeakRef<platform::ScrollRect> DetailsViewScrollAreaRect;
+    platform::WeakRef<platform::Element> DetailsViewHeader;
+    platform::WeakRef<platform::Element> DetailsViewBody;
+    platform::WeakRef<platform::Element> DetailsViewFooter;
+    platform::WeakRef<platform::Image> DetailsLoader;
+    std::unique_ptr<ParseHTML> ParseHtmlInstance;
+    ProjectBaseController* BaseController = nullptr;
+    // Set by the audio guide window when it wakes; the page's audio buttons call it.
+    AudioPlayer AudioGuidePlayer;
+    // Set by the list/map view; the footer's map button calls it.
+    MapOpener ShowMap;
+    bool AudioguideAnimationInProgress = false;
+    platform::SequenceHandle videoPlayerSequence;
+
+    static constexpr double FadeSeconds = 0.3;
+    static constexpr double SpinnerDelay = 0.3;
+    static constexpr double ContainerClearLimitSeconds = 5;
+    static constexpr double PressFadeSeconds = 0.16;
+    static constexpr double PressHoldSeconds = 0.1;
+    static constexpr float MarkDimmed = 0.3f;
+    static constexpr float GalleryHeight = 200;
+    static constexpr float MapButtonHeightWithAudio = 80;
+    static constexpr float MapButtonHeight = 30;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    std::optional<POIDataRow> shownPOI_;
+};
+
+} // namespace guide
