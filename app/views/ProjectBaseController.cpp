@@ -5,6 +5,7 @@
 #include "app/project/LanguageController.h"
 #include "app/project/ShellPreferences.h"
 #include "app/settings/AppSettings.h"
+#include "app/views/ProjectDetailsViewController.h"
 #include "app/views/ProjectHomeViewController.h"
 #include "app/views/ProjectOverviewController.h"
 #include "app/widgets/OpacityFader.h"
@@ -83,6 +84,9 @@ void ProjectBaseController::RunUISetup() {
     if (HomeViewController != nullptr) {
         HomeViewController->ApplyColors(MainColor, background);
         HomeViewController->RegisterEvents();
+    }
+    if (auto* details = dynamic_cast<ProjectDetailsViewController*>(DetailsViewController)) {
+        details->InitializeView();
     }
     FixBackButton();
     StartSequence(ShowHomeView());
@@ -230,6 +234,9 @@ void ProjectBaseController::FixBackButton() {
 platform::Sequence ProjectBaseController::OnTranslate() {
     if (HomeViewController != nullptr && Trans) {
         HomeViewController->OnTranslate(*Trans);
+    }
+    if (auto* details = dynamic_cast<ProjectDetailsViewController*>(DetailsViewController); details && Trans) {
+        details->OnTranslate(*Trans);
     }
     co_return;
 }

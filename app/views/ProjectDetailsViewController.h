@@ -23,6 +23,7 @@ namespace guide {
 
 class ParseHTML;
 class ProjectBaseController;
+class SpriteLoader;
 class Translations;
 
 // The page of one POI: a header (picture, name, number, visited and favourite marks, audio
@@ -43,8 +44,18 @@ public:
     using Callback = std::function<void(int poiId, int poiIndex, int poiCategory)>;
     // Starts or stops the audio guide on a POI (the audio window's Player); null poi stops it.
     using AudioPlayer = std::function<platform::Sequence(const POIDataRow* poi)>;
-    // Tells the map view to show the map (ShowMap of the list view) with the page's marks.
-    using MapOpener = std::function<void(bool favorited, bool watched)>;
+    // What the page asks of the list and map view, which sets them when it wakes; each may be
+    // empty (then that part is skipped).
+    struct ListHooks {
+        // The map button: back to the map on the POI's level, with the page's marks.
+        std::function<void(bool favorited, bool watched)> ShowMap;
+        // The page hides: refresh the marks of the tapped row and of every row.
+        std::function<void()> UpdatePOIList;
+        // The page covers the list once shown: the list area stops drawing.
+        std::function<void()> HideListArea;
+        // The page has hidden: forget the tapped row.
+        std::function<void()> ClearPOIListObject;
+    };
 
     ProjectDetailsViewController();
     ~ProjectDetailsViewController() override;
@@ -56,8 +67,7 @@ public:
     platform::Sequence LoadPOIDetails(const POIDataRow& POI, int Index, bool QRUsed, bool NumberUsed,
                                       bool BeaconUsed, Callback callback);
     // Appends the media and actions once the description is laid out, then shows the page.
-    platform::Sequence DetailsViewFinalizer(const POIDataRow& POI, platform::Element* parent, int Index,
-                                            Callback callback);
+    platform::Sequence DetailsViewFinalizer(POIDataRow POI, platform::Element* parent, int Index, Callback callback);
     // Clears and hides the page and closes the statistics visit.
     void DetailsViewHider(bool _animateIt);
     // Gives the page the viewport's width (the header's grandparent when null).
@@ -83,12 +93,11 @@ public:
     platform::WeakRef<platform::Element> DetailsViewBody;
     platform::WeakRef<platform::Element> DetailsViewFooter;
     platform::WeakRef<platform::Image> DetailsLoader;
-    std::unique_ptr<ParseHTML> ParseHtmlInstance;
+    std::shared_ptr<ParseHTML> ParseHtmlInstance;
     ProjectBaseController* BaseController = nullptr;
     // Set by the audio guide window when it wakes; the page's audio buttons call it.
     AudioPlayer AudioGuidePlayer;
-    // Set by the list/map view; the footer's map button calls it.
-    MapOpener ShowMap;
+    ListHooks List;
     bool AudioguideAnimationInProgress = false;
     platform::SequenceHandle videoPlayerSequence;
 
@@ -108,7 +117,44 @@ protected:
     void Update() override;
 
 private:
+    struct StatFlags {
+        bool QR = false;
+        bool Number = false;
+        bool Beacon = false;
+    };
+    // lockHeld: the caller (a step back along the stack) holds the history's lock already.
+    platform::Sequence BuildPage(POIDataRow POI, int Index, StatFlags flags, Callback callback, bool lockHeld);
+    void FillHeader(const POIDataRow& POI);
+    // Places the header's texts and rows under the picture (or its short band without one).
+    void ArrangeHeader(bool hasPicture);
+    void FillFooter(const POIDataRow& POI, int Index);
+    void AddVideoSlot(const POIDataRow& POI, platform::Element& container);
+    void FitHeaderPicture();
+    void AudioAction();
+    void ToggleFavorite();
+    void ToggleWatched();
+    void FadeMarks(size_t headerPart, size_t footerPart, bool set);
+    void PressHeader(size_t part);
+    platform::Element* HeaderChild(size_t index) const;
+    platform::Element* FooterBarChild(size_t index) const;
+    platform::Element* MapButton() const;
+    platform::Element* Container() const;
+    platform::Element* HeaderPicture() const;
+    platform::Element* PageContent() const;
+
     std::optional<POIDataRow> shownPOI_;
+    // Grows with every page built and every hide; steps of an older page stop.
+    int generation_ = 0;
+    bool layoutFinished_ = false;
+    // The last page's history entry was pushed (a step back or a restore may find it there).
+    bool lastSetPushed_ = false;
+    bool favorited_ = false;
+    bool watched_ = false;
+    bool spinnerGrowing_ = true;
+    std::unique_ptr<SpriteLoader> pictureLoader_;
+    platform::CallbackSubscription headerFavorite_, headerVisited_, headerAudioText_, headerAudioIcon_;
+    platform::CallbackSubscription footerFavorite_, footerVisited_, footerAudioText_, footerAudioIcon_;
+    platform::CallbackSubscription mapClick_, actionClick_, webClick_, scrollChanged_;
 };
 
 } // namespace guide

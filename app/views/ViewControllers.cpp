@@ -1,6 +1,7 @@
 #include "app/views/ViewControllers.h"
 
 #include "app/views/ProjectBaseController.h"
+#include "app/views/ProjectDetailsViewController.h"
 #include "app/views/ProjectHomeViewController.h"
 #include "app/views/ProjectOverviewController.h"
 #include "platform/scene/ComponentTypes.h"
@@ -14,6 +15,8 @@ void RegisterViewControllers() {
                                                                   platform::ListedIn::Controllers);
     platform::ComponentTypes::Register<ProjectOverviewController>("ProjectOverviewController",
                                                                   platform::ListedIn::Controllers);
+    platform::ComponentTypes::Register<ProjectDetailsViewController>("ProjectDetailsViewController",
+                                                                     platform::ListedIn::Controllers);
 }
 
 } // namespace guide
