@@ -261,7 +261,25 @@ platform::Sequence ProjectDetailsViewController::LoadPOIDetails(const POIDataRow
                                                                  bool NumberUsed, bool BeaconUsed,
                                                                  Callback callback) {
     // The row is copied here: the sequence may run after the caller's row is gone.
-    return BuildPage(POI, Index, StatFlags{QRUsed, NumberUsed, BeaconUsed}, std::move(callback), false);
+    return RunOnShell(BuildPage(POI, Index, StatFlags{QRUsed, NumberUsed, BeaconUsed}, std::move(callback), false));
+}
+
+platform::Sequence ProjectDetailsViewController::RunOnShell(platform::Sequence build) {
+    // The build runs on the navigation controller, which lives as long as the scene: a caller
+    // that closes itself once the page is asked for (the keypad, the QR reader) would otherwise
+    // stop the build halfway and leave the history locked. The caller's sequence only waits.
+    ProjectBaseController* base = BaseController;
+    if (base == nullptr) {
+        platform::Log::Error("ProjectDetailsViewController.LoadPOIDetails: the page has no navigation controller");
+        co_return;
+    }
+    const platform::SequenceHandle handle = base->StartSequence(std::move(build));
+    const auto shell = platform::Component::WeakOf(base);
+    auto built = platform::WaitUntil([shell, handle] {
+        const ProjectBaseController* b = shell.Get();
+        return b == nullptr || !b->IsSequenceRunning(handle);
+    });
+    co_await built;
 }
 
 platform::Sequence ProjectDetailsViewController::BuildPage(POIDataRow POI, int Index, StatFlags flags,
@@ -1160,7 +1178,7 @@ void ProjectDetailsViewController::StackActionsShow(const std::string&, const Hi
         LayOutNow(page->DetailsView.Get());
     };
     try {
-        StartSequence(BuildPage(*poi, _prevInfo.index, StatFlags{}, std::move(settled), true));
+        base->StartSequence(BuildPage(*poi, _prevInfo.index, StatFlags{}, std::move(settled), true));
     } catch (const std::exception& e) {
         platform::Log::Error("Stack action handler's details loader failed (POI Id: " + std::to_string(_prevInfo.id) +
                              "): " + e.what());

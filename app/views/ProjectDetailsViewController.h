@@ -63,7 +63,9 @@ public:
     static void DeclareProperties(platform::PropertyList<ProjectDetailsViewController>& list);
 
     // Builds and shows the page of poi; index is its position (below 1 shows 1). The flags go
-    // to the statistics record. Ignored while the navigation history is locked.
+    // to the statistics record. Ignored while the navigation history is locked. Start it on the
+    // caller's own component; the build itself runs on the navigation controller, and the
+    // returned sequence ends when the page is shown (or the request was ignored).
     platform::Sequence LoadPOIDetails(const POIDataRow& POI, int Index, bool QRUsed, bool NumberUsed,
                                       bool BeaconUsed, Callback callback);
     // Appends the media and actions once the description is laid out, then shows the page.
@@ -123,6 +125,7 @@ private:
         bool Beacon = false;
     };
     // lockHeld: the caller (a step back along the stack) holds the history's lock already.
+    platform::Sequence RunOnShell(platform::Sequence build);
     platform::Sequence BuildPage(POIDataRow POI, int Index, StatFlags flags, Callback callback, bool lockHeld);
     void FillHeader(const POIDataRow& POI);
     // Places the header's texts and rows under the picture (or its short band without one).

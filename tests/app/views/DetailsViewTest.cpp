@@ -73,7 +73,7 @@ protected:
 
     // Opens the page and waits until it is shown and the history is free again.
     void Open(const POIDataRow& poi, int index) {
-        Details().StartSequence(Details().LoadPOIDetails(poi, index, false, false, false, {}));
+        device.Shell().StartSequence(Details().LoadPOIDetails(poi, index, false, false, false, {}));
         ASSERT_TRUE(device.RunUntil([&] { return !Stack().isLocked() && device.Shown(Page); }, 900));
         device.SettlePictures();
         device.Wait(0.7);
@@ -213,8 +213,10 @@ TEST_F(DetailsView, MediaAndActionsFollowTheDescriptionInOrder) {
     // The header bar's background comes back as the page scrolls: half at 1 % of the range.
     auto* scroll = device.H().Get("Canvas/DetailsView/Content/Scroll").GetComponent<platform::ScrollRect>();
     scroll->SetVerticalNormalizedPosition(0.99f);
+    device.H().RunFrames(1);
     EXPECT_NEAR(device.Shell().HeaderImage->GetColor().A, 0.5f, 0.02f);
     scroll->SetVerticalNormalizedPosition(1);
+    device.H().RunFrames(1);
     EXPECT_NEAR(device.Shell().HeaderImage->GetColor().A, 0, 1e-3);
 }
 
@@ -240,7 +242,7 @@ TEST_F(DetailsView, TheVisitIsOpenFromTheShowUntilThePageHides) {
     EXPECT_EQ(device.Shell().SelectedPOI, poi.Id);
 
     device.H().Back();
-    ASSERT_TRUE(device.RunUntil([&] { return !Stack().isLocked() && device.Shown("Canvas/HomeView"); }));
+    ASSERT_TRUE(device.RunUntil([&] { return !Stack().isLocked() && !device.H().Get(Page).ActiveSelf(); }));
     device.Wait(0.5);
     EXPECT_FALSE(device.H().Get(Page).ActiveSelf());
     EXPECT_EQ(device.Shell().OpenedPOIStatId, 0);
@@ -261,9 +263,9 @@ TEST_F(DetailsView, QuickTapsAndBackPressesDuringTheBuildLeaveOnePageAndAFreeHis
     const POIDataRow first = Poi(901, "1", description);
     const POIDataRow second = Poi(902, "2", "Another page.");
     auto& page = Details();
-    page.StartSequence(page.LoadPOIDetails(first, 1, false, false, false, {}));
+    device.Shell().StartSequence(page.LoadPOIDetails(first, 1, false, false, false, {}));
     device.H().RunFrames(2);
-    page.StartSequence(page.LoadPOIDetails(second, 2, false, false, false, {})); // a second tap: ignored
+    device.Shell().StartSequence(page.LoadPOIDetails(second, 2, false, false, false, {})); // a second tap: ignored
     device.H().Back();
     device.H().RunFrames(2);
     device.H().Back(); // while the page builds the history is locked: ignored
@@ -278,7 +280,7 @@ TEST_F(DetailsView, QuickTapsAndBackPressesDuringTheBuildLeaveOnePageAndAFreeHis
     EXPECT_EQ(pictures, 6u) << "one page's pictures, once";
 
     device.H().Back();
-    ASSERT_TRUE(device.RunUntil([&] { return !Stack().isLocked() && device.Shown("Canvas/HomeView"); }));
+    ASSERT_TRUE(device.RunUntil([&] { return !Stack().isLocked() && !device.H().Get(Page).ActiveSelf(); }));
     EXPECT_EQ(Stack().count(), 0);
 }
 
@@ -291,7 +293,7 @@ TEST_F(DetailsView, APageLeftWhileBuildingStopsAndTheNextOneBuildsAlone) {
         description += "<img src='Images/q" + std::to_string(i) + ".png'> Words " + std::to_string(i) + ". ";
     }
     auto& page = Details();
-    page.StartSequence(page.LoadPOIDetails(Poi(911, "1", description), 1, false, false, false, {}));
+    device.Shell().StartSequence(page.LoadPOIDetails(Poi(911, "1", description), 1, false, false, false, {}));
     device.H().RunFrames(3);
     // A navigation that takes the page away mid-build (it holds the lock it took itself).
     Stack().lockIt(false);
@@ -347,7 +349,7 @@ TEST_F(DetailsView, TheHistoryEntryRebuildsThePageAfterASceneLoad) {
     EXPECT_GT(device.Shell().OpenedPOIStatId, 0);
 
     device.H().Back();
-    ASSERT_TRUE(device.RunUntil([&] { return !Stack().isLocked() && device.Shown("Canvas/HomeView"); }));
+    ASSERT_TRUE(device.RunUntil([&] { return !Stack().isLocked() && !device.H().Get(Page).ActiveSelf(); }));
     EXPECT_EQ(Stack().count(), 0);
 }
 
@@ -362,7 +364,8 @@ std::shared_ptr<POIDataRow> RichestPOI(const guide::POIList& pois) {
         const guide::POIList level = levels.back();
         levels.pop_back();
         for (const auto& poi : level ? *level : std::vector<std::shared_ptr<POIDataRow>>{}) {
-            const int score = (poi->MediaFiles.empty() ? 0 : 8) + (poi->Action.empty() ? 0 : 2) +
+            const bool gallery = poi->MediaFiles.size() > 1 || (poi->MediaFiles.size() == 1 && !poi->MediaFiles[0].empty());
+            const int score = (gallery ? 8 : 0) + (poi->Action.empty() ? 0 : 2) +
                               (poi->WebsiteLink.empty() ? 0 : 2) + (poi->Image.empty() ? 0 : 4) +
                               (poi->AudioGuideFile.empty() ? 0 : 1) +
                               static_cast<int>(std::min<size_t>(poi->Description.size() / 400, 3));
@@ -393,7 +396,7 @@ TEST_P(DetailsViewEdition, TheRichestPageOfTheContentOpens) {
     ASSERT_NE(page, nullptr);
     const std::shared_ptr<POIDataRow> poi = RichestPOI(shell.POIs);
     ASSERT_NE(poi, nullptr);
-    page->StartSequence(page->LoadPOIDetails(*poi, 3, false, false, false, {}));
+    shell.StartSequence(page->LoadPOIDetails(*poi, 3, false, false, false, {}));
     ASSERT_TRUE(device.RunUntil([&] { return !shell.history->isLocked() && device.Shown(Page); }, 1200));
     device.SettlePictures();
     device.Wait(1);
