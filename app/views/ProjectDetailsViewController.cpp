@@ -8,153 +8,30 @@
 #include "app/project/History.h"
 #include "app/settings/AppSettings.h"
 #include "app/views/ProjectBaseController.h"
-#include "app/views/ProjectDetailsTexts.h"
+#include "app/views/ProjectDetailsViewParts.h"
 #include "app/views/ProjectHomeViewController.h"
 #include "app/widgets/AnimHelper.h"
 #include "app/widgets/OpacityFader.h"
-#include "app/widgets/Slider2.h"
 #include "app/widgets/ThemeColors.h"
 #include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/core/TextHelpers.h"
-#include "platform/scene/TemplateLibrary.h"
 #include "platform/ui/LayoutElement.h"
-#include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/OpacityGroup.h"
 #include "platform/ui/Text.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace guide {
 
-namespace {
-
-constexpr const char* PoiModule = "POI";
-
-enum HeaderPart : size_t {
-    PictureFrame = 0,
-    HeaderBand = 1,
-    NameText = 2,
-    NumberText = 3,
-    HeaderFavorite = 4,
-    HeaderVisited = 5,
-    HeaderAudioText = 6,
-    HeaderAudioIcon = 7
-};
-enum FooterBarPart : size_t {
-    PositionText = 0,
-    FooterFavorite = 1,
-    FooterVisited = 2,
-    FooterAudioText = 3,
-    FooterAudioIcon = 4,
-    FooterBand = 5
-};
-
-// Header geometry below the picture (layout units from the header's top).
-constexpr float PictureHeight = 264;
-constexpr float NoPictureHeight = 120;
-constexpr float TitleGap = 18;
-constexpr float NameLeft = 76;
-constexpr float SideMargin = 16;
-constexpr float RowGap = 6;
-constexpr float RowHeight = 44;
-constexpr float HeaderBottomGap = 8;
-constexpr float LastChildMinHeight = 50;
-constexpr float SpacerTextSize = 6;
-constexpr double LayoutWaitLimitSeconds = 30;
-
-platform::Button* ButtonOf(platform::Element* element) {
-    return element ? element->GetComponent<platform::Button>() : nullptr;
-}
-
-platform::Text* TextOf(platform::Element* element) {
-    return element ? element->GetComponentInChildren<platform::Text>(platform::IncludeInactive::Yes) : nullptr;
-}
-
-void Paint(platform::Element* element, platform::Color color) {
-    if (element == nullptr) {
-        return;
-    }
-    if (auto* image = element->GetComponent<platform::Image>()) {
-        // The template's own opacity stays: a band painted over a picture keeps its fade.
-        image->SetColor(color.WithAlpha(image->GetColor().A));
-    } else if (auto* text = element->GetComponent<platform::Text>()) {
-        text->SetColor(color);
-    }
-}
-
-void SetShown(platform::Element* element, bool shown, float alpha = 1) {
-    if (element == nullptr) {
-        return;
-    }
-    element->SetActive(shown);
-    auto& group = OpacityFader::GroupOf(*element);
-    group.SetAlpha(shown ? alpha : 0);
-    group.SetInteractable(shown);
-    group.SetBlocksRaycasts(shown);
-}
-
-void LayOutNow(platform::Element* element) {
-    if (element != nullptr) {
-        platform::LayoutRebuilder::ForceRebuildLayoutImmediate(*element);
-    }
-}
-
-bool HasVideo(const POIDataRow& poi) {
-    return !platform::IsBlank(poi.Video);
-}
-
-// The gallery's pictures that lie in the project's folder, each with its caption; the others are
-// left out and logged with the row id.
-struct Gallery {
-    std::vector<std::string> Files;
-    std::vector<std::string> Texts;
-};
-
-Gallery GalleryOf(const POIDataRow& poi, const ProjectData* project) {
-    Gallery gallery;
-    if (poi.MediaFiles.empty() || (poi.MediaFiles.size() == 1 && poi.MediaFiles[0].empty())) {
-        return gallery;
-    }
-    for (size_t i = 0; i < poi.MediaFiles.size(); ++i) {
-        const std::string& file = poi.MediaFiles[i];
-        try {
-            ProjectPicturePath(file, project);
-        } catch (const std::exception& e) {
-            platform::Log::Warning("POI gallery picture left out (POI Id: " + std::to_string(poi.Id) +
-                                   "): " + e.what());
-            continue;
-        }
-        gallery.Files.push_back(file);
-        gallery.Texts.push_back(i < poi.MediaFilesTexts.size() ? poi.MediaFilesTexts[i] : std::string());
-    }
-    return gallery;
-}
-
-// The description with, in a single project, the children's names as headings and their texts.
-std::string PageText(const POIDataRow& poi, bool singleProject) {
-    std::string text = poi.Description;
-    if (!text.empty()) {
-        text += "\n";
-    }
-    if (singleProject && poi.HasChildren()) {
-        for (const auto& child : *poi.Childrens) {
-            if (child) {
-                text += "<h1 title='" + child->Name + "'>" + child->Description + "\n";
-            }
-        }
-    }
-    return text;
-}
-
-} // namespace
+using namespace details_view;
 
 ProjectDetailsViewController::ProjectDetailsViewController() = default;
 ProjectDetailsViewController::~ProjectDetailsViewController() = default;
 
-void ProjectDetailsViewController::DeclareProperties(platform::PropertyList<ProjectDetailsViewController>& list) {
+void ProjectDetailsViewController::DeclareProperties(
+    platform::PropertyList<ProjectDetailsViewController>& list) {
     list.Property("DetailsView", &ProjectDetailsViewController::DetailsView);
     list.Property("DetailsViewScrollAreaRect", &ProjectDetailsViewController::DetailsViewScrollAreaRect);
     list.Property("DetailsViewHeader", &ProjectDetailsViewController::DetailsViewHeader);
@@ -245,8 +122,9 @@ void ProjectDetailsViewController::DetailsViewSizeFixer(platform::Element* viewp
             layout->SetPreferredWidth(W);
         }
     }
-    for (platform::Element* part : {header ? header->Parent() : nullptr, header, HeaderChild(PictureFrame),
-                                    HeaderPicture(), DetailsViewBody.Get(), Container(), DetailsViewFooter.Get()}) {
+    for (platform::Element* part :
+         {header ? header->Parent() : nullptr, header, HeaderChild(PictureFrame), HeaderPicture(),
+          DetailsViewBody.Get(), Container(), DetailsViewFooter.Get()}) {
         if (part != nullptr) {
             part->SetWidth(W);
         }
@@ -258,10 +136,11 @@ void ProjectDetailsViewController::DetailsViewSizeFixer(platform::Element* viewp
 }
 
 platform::Sequence ProjectDetailsViewController::LoadPOIDetails(const POIDataRow& POI, int Index, bool QRUsed,
-                                                                 bool NumberUsed, bool BeaconUsed,
-                                                                 Callback callback) {
+                                                                bool NumberUsed, bool BeaconUsed,
+                                                                Callback callback) {
     // The row is copied here: the sequence may run after the caller's row is gone.
-    return RunOnShell(BuildPage(POI, Index, StatFlags{QRUsed, NumberUsed, BeaconUsed}, std::move(callback), false));
+    return RunOnShell(
+        BuildPage(POI, Index, StatFlags{QRUsed, NumberUsed, BeaconUsed}, std::move(callback), false));
 }
 
 platform::Sequence ProjectDetailsViewController::RunOnShell(platform::Sequence build) {
@@ -270,7 +149,8 @@ platform::Sequence ProjectDetailsViewController::RunOnShell(platform::Sequence b
     // stop the build halfway and leave the history locked. The caller's sequence only waits.
     ProjectBaseController* base = BaseController;
     if (base == nullptr) {
-        platform::Log::Error("ProjectDetailsViewController.LoadPOIDetails: the page has no navigation controller");
+        platform::Log::Error(
+            "ProjectDetailsViewController.LoadPOIDetails: the page has no navigation controller");
         co_return;
     }
     const platform::SequenceHandle handle = base->StartSequence(std::move(build));
@@ -398,7 +278,8 @@ platform::Sequence ProjectDetailsViewController::BuildPage(POIDataRow POI, int I
                 page->layoutFinished_ = true;
             }
         };
-        ParseHtmlInstance = LayOutDescription(*this, *container, PageText(POI, singleProject), std::move(options));
+        ParseHtmlInstance =
+            LayOutDescription(*this, *container, PageText(POI, singleProject), std::move(options));
     } catch (const std::exception& e) {
         UIBase::Log("ProjectHomeController details content load failed", &e, true);
     }
@@ -421,11 +302,12 @@ platform::Sequence ProjectDetailsViewController::BuildPage(POIDataRow POI, int I
         }
         try {
             const std::string file = ProjectPicturePath(path, project);
-            pictureLoader_->OnElementLoadFinished([self, generation](platform::Element*, const platform::PicturePtr&) {
-                if (auto* page = self.Get(); page && page->generation_ == generation) {
-                    page->FitHeaderPicture();
-                }
-            });
+            pictureLoader_->OnElementLoadFinished(
+                [self, generation](platform::Element*, const platform::PicturePtr&) {
+                    if (auto* page = self.Get(); page && page->generation_ == generation) {
+                        page->FitHeaderPicture();
+                    }
+                });
             pictureLoader_->Load(HeaderPicture(), file, 0, false);
         } catch (const std::exception& e) {
             platform::Log::Error("LoadPOIDetails image load error: " + std::string(e.what()) + " (POI Id: " +
@@ -463,553 +345,11 @@ platform::Sequence ProjectDetailsViewController::BuildPage(POIDataRow POI, int I
         co_return;
     }
     if (!layoutFinished_) {
-        platform::Log::Error("ProjectDetailsViewController: the description of POI " + std::to_string(POI.Id) +
+        platform::Log::Error("ProjectDetailsViewController: the description of POI " +
+                             std::to_string(POI.Id) +
                              " did not finish its layout; the page is shown without the rest");
     }
     co_await DetailsViewFinalizer(POI, Container(), Index, std::move(callback));
-}
-
-void ProjectDetailsViewController::FillHeader(const POIDataRow& POI) {
-    ProjectBaseController& base = *BaseController;
-    const platform::Color ink = TextColorOn(AppSettings::Instance().ProjectBackgroundColor);
-    if (platform::Text* name = TextOf(HeaderChild(NameText))) {
-        name->SetText(POI.Name);
-        name->SetColor(ink);
-    }
-    if (platform::Text* number = TextOf(HeaderChild(NumberText))) {
-        number->SetText(DetailsNumberText(POI.Codename));
-        number->SetColor(base.SecondaryColor);
-    }
-    Paint(HeaderChild(HeaderBand), base.MainColor);
-    if (auto* frame = HeaderChild(PictureFrame) ? HeaderChild(PictureFrame)->GetComponent<platform::Image>() : nullptr) {
-        const platform::Color background = AppSettings::Instance().ProjectBackgroundColor;
-        frame->SetColor(platform::Mix(background, TextColorOn(background), 0.08f));
-    }
-
-    const bool audio = !POI.AudioGuideFile.empty();
-    platform::Element* icon = HeaderChild(HeaderAudioIcon);
-    platform::Element* text = HeaderChild(HeaderAudioText);
-    SetShown(icon, audio);
-    SetShown(text, audio);
-    headerAudioIcon_.Reset();
-    headerAudioText_.Reset();
-    if (audio) {
-        Paint(icon, base.SecondaryColor);
-        if (platform::Text* label = TextOf(text)) {
-            label->SetText(platform::UpperLetters(base.Trans ? base.Trans->Get("audio_guide") : "audio_guide"));
-            label->SetColor(base.SecondaryColor);
-        }
-        if (platform::Button* button = ButtonOf(icon)) {
-            headerAudioIcon_ = button->AddClickHandler([this] { AudioAction(); });
-        }
-        if (platform::Button* button = ButtonOf(text)) {
-            headerAudioText_ = button->AddClickHandler([this] { AudioAction(); });
-        }
-    }
-
-    platform::Element* favorite = HeaderChild(HeaderFavorite);
-    headerFavorite_.Reset();
-    if (AppSettings::Instance().FavoritesEnabled) {
-        SetShown(favorite, true, favorited_ ? 1 : MarkDimmed);
-        Paint(favorite, base.SecondaryColor);
-        if (platform::Button* button = ButtonOf(favorite)) {
-            headerFavorite_ = button->AddClickHandler([this] { ToggleFavorite(); });
-        }
-    } else if (favorite != nullptr) {
-        favorite->SetActive(false);
-    }
-    platform::Element* visited = HeaderChild(HeaderVisited);
-    SetShown(visited, true, watched_ ? 1 : MarkDimmed);
-    Paint(visited, base.SecondaryColor);
-    headerVisited_.Reset();
-    if (platform::Button* button = ButtonOf(visited)) {
-        headerVisited_ = button->AddClickHandler([this] { ToggleWatched(); });
-    }
-}
-
-void ProjectDetailsViewController::ArrangeHeader(bool hasPicture) {
-    platform::Element* header = DetailsViewHeader.Get();
-    platform::Element* frame = HeaderChild(PictureFrame);
-    if (header == nullptr || frame == nullptr) {
-        return;
-    }
-    const float W = header->Width();
-    const float frameHeight = hasPicture ? PictureHeight : NoPictureHeight;
-    frame->SetHeight(frameHeight);
-    if (platform::Element* picture = HeaderPicture()) {
-        picture->SetActive(hasPicture);
-        picture->SetSize({W, frameHeight});
-        if (!hasPicture) {
-            if (auto* image = picture->GetComponent<platform::Image>()) {
-                image->SetPicture(nullptr); // no picture of an earlier POI on this one's page
-            }
-        }
-    }
-    if (platform::Element* band = HeaderChild(HeaderBand)) {
-        band->SetSize({W, frameHeight});
-    }
-    const float titleTop = frameHeight + TitleGap;
-    float textBottom = titleTop;
-    if (platform::Element* name = HeaderChild(NameText)) {
-        name->SetAnchoredPosition({NameLeft, -titleTop - 4});
-        name->SetWidth(W - NameLeft - SideMargin);
-        const platform::Text* text = TextOf(name);
-        const float height = std::max(text ? text->PreferredHeight() : 0.f, 24.f);
-        name->SetHeight(height);
-        textBottom = std::max(textBottom, titleTop + 4 + height);
-    }
-    if (platform::Element* number = HeaderChild(NumberText)) {
-        number->SetAnchoredPosition({SideMargin, -titleTop});
-        const platform::Text* text = TextOf(number);
-        const float height = text ? text->PreferredHeight() : number->Height();
-        number->SetHeight(height);
-        textBottom = std::max(textBottom, titleTop + height);
-    }
-    const float rowTop = textBottom + RowGap;
-    for (size_t part : {HeaderFavorite, HeaderVisited, HeaderAudioText, HeaderAudioIcon}) {
-        if (platform::Element* element = HeaderChild(part)) {
-            element->SetAnchoredPosition({element->AnchoredPosition().X, -rowTop});
-        }
-    }
-    const float height = rowTop + RowHeight + HeaderBottomGap;
-    header->SetHeight(height);
-    if (auto* layout = header->GetComponent<platform::LayoutElement>()) {
-        layout->SetPreferredHeight(height);
-    }
-}
-
-void ProjectDetailsViewController::FillFooter(const POIDataRow& POI, int Index) {
-    ProjectBaseController& base = *BaseController;
-    const platform::Color background = AppSettings::Instance().ProjectBackgroundColor;
-    if (platform::Element* bar = DetailsViewFooter.Get() ? DetailsViewFooter->Child(0) : nullptr) {
-        if (auto* image = bar->GetComponent<platform::Image>()) {
-            image->SetColor(platform::Mix(background, TextColorOn(background), 0.07f));
-        }
-    }
-    if (platform::Text* position = TextOf(FooterBarChild(PositionText))) {
-        position->SetText(DetailsPositionText(Index));
-        position->SetColor(base.SecondaryColor);
-    }
-    platform::Element* favorite = FooterBarChild(FooterFavorite);
-    footerFavorite_.Reset();
-    if (AppSettings::Instance().FavoritesEnabled) {
-        SetShown(favorite, true, favorited_ ? 1 : MarkDimmed);
-        Paint(favorite, base.MainColor);
-        if (platform::Button* button = ButtonOf(favorite)) {
-            footerFavorite_ = button->AddClickHandler([this] { PressHeader(HeaderFavorite); });
-        }
-    } else if (favorite != nullptr) {
-        favorite->SetActive(false);
-    }
-    platform::Element* visited = FooterBarChild(FooterVisited);
-    SetShown(visited, true, watched_ ? 1 : MarkDimmed);
-    Paint(visited, base.MainColor);
-    footerVisited_.Reset();
-    if (platform::Button* button = ButtonOf(visited)) {
-        footerVisited_ = button->AddClickHandler([this] { PressHeader(HeaderVisited); });
-    }
-
-    const bool audio = !POI.AudioGuideFile.empty();
-    platform::Element* text = FooterBarChild(FooterAudioText);
-    platform::Element* icon = FooterBarChild(FooterAudioIcon);
-    footerAudioText_.Reset();
-    footerAudioIcon_.Reset();
-    for (platform::Element* part : {text, icon}) {
-        if (part != nullptr) {
-            part->SetActive(audio);
-        }
-    }
-    if (audio) {
-        if (platform::Text* label = TextOf(text)) {
-            label->SetText(platform::UpperLetters(base.Trans ? base.Trans->Get("audio_guide") : "audio_guide"));
-            label->SetColor(base.SecondaryColor);
-        }
-        Paint(icon, base.SecondaryColor);
-        if (platform::Button* button = ButtonOf(text)) {
-            footerAudioText_ = button->AddClickHandler([this] { PressHeader(HeaderAudioIcon); });
-        }
-        if (platform::Button* button = ButtonOf(icon)) {
-            footerAudioIcon_ = button->AddClickHandler([this] { PressHeader(HeaderAudioIcon); });
-        }
-    }
-    Paint(FooterBarChild(FooterBand), base.SecondaryColor);
-
-    platform::Element* map = MapButton();
-    mapClick_.Reset();
-    if (map != nullptr) {
-        Paint(map, base.MainColor);
-        if (platform::Text* label = TextOf(map)) {
-            label->SetText(platform::UpperLetters(base.Trans ? base.Trans->Get("map") : "map"));
-            label->SetColor(TextColorOn(base.MainColor));
-        }
-        for (auto* image : map->GetComponentsInChildren<platform::Image>(platform::IncludeInactive::Yes)) {
-            if (&image->GetElement() != map) {
-                image->SetColor(TextColorOn(base.MainColor));
-            }
-        }
-        if (platform::Button* button = ButtonOf(map)) {
-            mapClick_ = button->AddClickHandler([this] {
-                if (List.ShowMap) {
-                    List.ShowMap(favorited_, watched_);
-                } else {
-                    platform::Log::Warning("ProjectDetailsViewController: no map view to go back to");
-                }
-            });
-        }
-    }
-}
-
-void ProjectDetailsViewController::PressHeader(size_t part) {
-    if (platform::Button* button = ButtonOf(HeaderChild(part))) {
-        button->Click();
-    }
-}
-
-void ProjectDetailsViewController::AudioAction() {
-    if (AudioguideAnimationInProgress || !shownPOI_) {
-        return;
-    }
-    AudioGuideButtonAnimation(HeaderChild(HeaderAudioIcon), HeaderChild(HeaderAudioText));
-    if (AudioGuidePlayer) {
-        StartSequence(AudioGuidePlayer(&*shownPOI_));
-    } else if (BaseController != nullptr) {
-        BaseController->OpenAudioGuideWindow();
-    }
-}
-
-void ProjectDetailsViewController::AudioGuideButtonAnimation(platform::Element* icon, platform::Element* text) {
-    AudioguideAnimationInProgress = true;
-    const auto self = platform::Component::WeakOf(this);
-    if (icon != nullptr) {
-        platform::Element* target = icon;
-        OpacityFader::FadeTo(*target, MarkDimmed, PressFadeSeconds, 0,
-                             [target] { OpacityFader::FadeTo(*target, 1, PressFadeSeconds, PressHoldSeconds); });
-    }
-    auto done = [self] {
-        if (auto* page = self.Get()) {
-            page->AudioguideAnimationInProgress = false;
-        }
-    };
-    if (text == nullptr) {
-        done();
-        return;
-    }
-    platform::Element* target = text;
-    OpacityFader::FadeTo(*target, MarkDimmed, PressFadeSeconds, 0, [target, done] {
-        OpacityFader::FadeTo(*target, 1, PressFadeSeconds, PressHoldSeconds, done);
-    });
-}
-
-void ProjectDetailsViewController::ToggleFavorite() {
-    if (!shownPOI_ || BaseController == nullptr || !BaseController->DB) {
-        return;
-    }
-    const auto self = platform::Component::WeakOf(this);
-    try {
-        BaseController->DB->FavoriteHandler(PoiModule, shownPOI_->Id, shownPOI_->Name, [self](bool favorited) {
-            if (auto* page = self.Get()) {
-                page->favorited_ = favorited;
-                page->FadeMarks(HeaderFavorite, FooterFavorite, favorited);
-            }
-        });
-    } catch (const std::exception& e) {
-        UIBase::Log("ProjectDetailsViewController: the favourite mark could not be changed", &e, true);
-    }
-}
-
-void ProjectDetailsViewController::ToggleWatched() {
-    if (!shownPOI_ || BaseController == nullptr || !BaseController->DB) {
-        return;
-    }
-    const auto self = platform::Component::WeakOf(this);
-    try {
-        BaseController->DB->WatchedHandler(PoiModule, shownPOI_->Id, shownPOI_->Name, [self](bool watched) {
-            if (auto* page = self.Get()) {
-                page->watched_ = watched;
-                page->FadeMarks(HeaderVisited, FooterVisited, watched);
-            }
-        });
-    } catch (const std::exception& e) {
-        UIBase::Log("ProjectDetailsViewController: the visited mark could not be changed", &e, true);
-    }
-}
-
-void ProjectDetailsViewController::FadeMarks(size_t headerPart, size_t footerPart, bool set) {
-    AnimHelper* anim = BaseController ? BaseController->Anim : nullptr;
-    for (platform::Element* mark : {HeaderChild(headerPart), FooterBarChild(footerPart)}) {
-        if (mark == nullptr) {
-            continue;
-        }
-        OpacityFader::GroupOf(*mark); // the helper fades the mark's own group
-        if (anim != nullptr) {
-            anim->Get(mark).Alpha(set ? 1 : MarkDimmed, false).Run(0);
-        } else {
-            OpacityFader::GroupOf(*mark).SetAlpha(set ? 1 : MarkDimmed);
-        }
-    }
-}
-
-void ProjectDetailsViewController::AddVideoSlot(const POIDataRow& POI, platform::Element& container) {
-    StopSequence(videoPlayerSequence);
-    if (platform::Templates::Exists("UIVideoPlayer")) {
-        try {
-            platform::Templates::Instantiate("UIVideoPlayer", container);
-        } catch (const std::exception& e) {
-            platform::Log::Error("POI video load failed: " + std::string(e.what()));
-        }
-        return;
-    }
-    // Until the player comes, the slot says what is there and takes no taps.
-    platform::Element* slot = platform::Templates::Instantiate("DetailsViewRichText", container);
-    slot->SetName("DetailsViewRichTextVideo");
-    if (platform::Text* text = slot->GetComponent<platform::Text>()) {
-        const std::string label = BaseController && BaseController->Trans ? BaseController->Trans->Get("videolink")
-                                                                           : "videolink";
-        text->SetText(label + " (" + platform::Trim(POI.Video) + ")");
-        text->SetAlignment(platform::TextAlignH::Center, platform::TextAlignV::Middle);
-        slot->SetSize({container.Width() - 30, text->PreferredHeight() + 16});
-    }
-    auto& group = OpacityFader::GroupOf(*slot);
-    group.SetAlpha(0.45f);
-    group.SetInteractable(false);
-    group.SetBlocksRaycasts(false);
-}
-
-platform::Sequence ProjectDetailsViewController::DetailsViewFinalizer(POIDataRow POI, platform::Element* parent,
-                                                                      int Index, Callback callback) {
-    ProjectBaseController* base = BaseController;
-    platform::Element* view = DetailsView.Get();
-    if (base == nullptr || view == nullptr || parent == nullptr) {
-        if (base != nullptr && base->history != nullptr) {
-            base->history->unlockIt();
-        }
-        co_return;
-    }
-    const auto self = platform::Component::WeakOf(this);
-    const int generation = generation_;
-    auto stillCurrent = [self, generation] {
-        auto* page = self.Get();
-        return page != nullptr && page->generation_ == generation && page->Container() != nullptr;
-    };
-    const float w = parent->Width();
-    float e = 0;
-    const ProjectData* project = base->SelectedProject ? &*base->SelectedProject : nullptr;
-    const std::string basePath = AppSettings::Path("", project);
-    view->SetActive(true);
-
-    const platform::Color ink = TextColorOn(AppSettings::Instance().ProjectBackgroundColor);
-    for (auto* text : parent->GetComponentsInChildren<platform::Text>(platform::IncludeInactive::Yes)) {
-        text->SetColor(ink);
-    }
-
-    if (HasVideo(POI)) {
-        AddVideoSlot(POI, *parent);
-        auto videoFrame = platform::EndOfFrame();
-        co_await videoFrame;
-        if (!stillCurrent()) {
-            co_return;
-        }
-    }
-
-    const Gallery gallery = GalleryOf(POI, project);
-    if (!gallery.Files.empty()) {
-        try {
-            platform::Element* sliderElement = platform::Templates::Instantiate("Slider2ForDetails", *parent);
-            sliderElement->SetActive(true);
-            sliderElement->SetSize({w - 30, GalleryHeight});
-            if (auto* layout = sliderElement->GetComponent<platform::LayoutElement>()) {
-                layout->SetPreferredWidth(w - 30);
-                layout->SetPreferredHeight(GalleryHeight);
-            }
-            if (auto* slider = sliderElement->GetComponent<Slider2>()) {
-                slider->ShowCircles = true;
-                if (project != nullptr && !project->Color.empty()) {
-                    slider->Colorize(project->Color);
-                }
-                // Runs on the slider, so a slider taken away with the page ends its loading too.
-                slider->StartSequence(slider->AddMultipleImages(gallery.Files, gallery.Texts, basePath, 0));
-            }
-        } catch (const std::exception& ex) {
-            UIBase::Log("ProjectDetailsViewController: the gallery could not be made", &ex, true);
-        }
-        e += 30;
-        platform::Element* spacer = platform::Templates::Instantiate("DetailsViewRichText", *parent);
-        if (platform::Text* text = spacer->GetComponent<platform::Text>()) {
-            text->SetText("\n");
-            text->SetFontSize(SpacerTextSize);
-            spacer->SetSize({w - 30, text->PreferredHeight()});
-        }
-        auto galleryFrame = platform::EndOfFrame();
-        co_await galleryFrame;
-        if (!stillCurrent()) {
-            co_return;
-        }
-    }
-
-    actionClick_.Reset();
-    if (!POI.Action.empty()) {
-        try {
-            platform::Element* button = platform::Templates::Instantiate("POIActionButton", *parent);
-            button->SetWidth(w - 30);
-            if (platform::Element* frame = button->Child(0)) {
-                frame->SetWidth(w - 30);
-                Paint(frame, base->MainColor);
-                if (platform::Text* label = TextOf(frame->Child(1))) {
-                    label->SetText(base->Trans ? base->Trans->Get("action_start_game") : "action_start_game");
-                    label->SetColor(TextColorOn(base->MainColor));
-                }
-                if (auto* icon = frame->Child(0) ? frame->Child(0)->GetComponent<platform::Image>() : nullptr) {
-                    icon->SetColor(TextColorOn(base->MainColor));
-                }
-            }
-            if (platform::Button* first = button->GetComponentInChildren<platform::Button>()) {
-                const std::string action = POI.Action;
-                actionClick_ = first->AddClickHandler([this, action] {
-                    if (BaseController != nullptr) {
-                        BaseController->StartSceneAction(action, false);
-                    }
-                });
-            }
-        } catch (const std::exception& ex) {
-            UIBase::Log("ProjectDetailsViewController: the action button could not be made", &ex, true);
-        }
-        e = 40;
-    } else if (parent->ChildCount() > 0) {
-        // Room after the last piece; its width stays that of the text column.
-        platform::Element* last = parent->Child(parent->ChildCount() - 1);
-        if (last->Height() < LastChildMinHeight) {
-            last->SetHeight(LastChildMinHeight);
-        }
-    }
-    LayOutNow(parent);
-    auto actionFrame = platform::EndOfFrame();
-    co_await actionFrame;
-    if (!stillCurrent()) {
-        co_return;
-    }
-    parent = Container();
-
-    e += 15;
-    webClick_.Reset();
-    if (!platform::IsBlank(POI.WebsiteLink)) {
-        platform::Element* link = platform::Templates::Instantiate("DetailsViewRichText", *parent);
-        link->SetName("DetailsViewRichTextWebLink");
-        auto* button = link->AddComponent<platform::Button>();
-        if (platform::Text* text = link->GetComponent<platform::Text>()) {
-            const std::string own = platform::Trim(POI.WebsiteLinkText);
-            text->SetText(!own.empty() ? own : (base->Trans ? base->Trans->Get("weblink") : "weblink"));
-            text->SetAlignment(platform::TextAlignH::Center, platform::TextAlignV::Middle);
-            text->SetLineSpacing(0.05f);
-            text->SetColor(base->MainColor);
-            text->SetRaycastTarget(true);
-            link->SetSize({parent->Width() - 30, text->PreferredHeight()});
-        }
-        const std::string address = platform::Trim(POI.WebsiteLink);
-        webClick_ = button->AddClickHandler([address] { platform::Platform::Current().Browser().Open(address); });
-        e += 10;
-    }
-
-    LayOutNow(parent);
-    if (auto* layout = DetailsViewBody->GetComponent<platform::LayoutElement>()) {
-        layout->SetPreferredHeight(parent->Height() + e);
-    }
-    if (platform::Element* footer = DetailsViewFooter.Get()) {
-        auto& group = OpacityFader::GroupOf(*footer);
-        group.SetAlpha(1);
-        group.SetBlocksRaycasts(true);
-        group.SetInteractable(true);
-    }
-
-    History& history = *base->history;
-    const int before = history.count();
-    history.set(Modules::Details, "02_project_home", POI.Id, Index, POI.Category);
-    lastSetPushed_ = history.count() > before;
-
-    if (platform::ScrollRect* scroll = DetailsViewScrollAreaRect.Get()) {
-        scroll->SetEnabled(true);
-        scroll->SetVerticalNormalizedPosition(1);
-    }
-    if (platform::Element* header = base->Header.Get()) {
-        header->SetActive(true);
-    }
-    OpacityFader::GroupOf(*view).SetAlpha(1);
-    platform::Element* content = PageContent();
-    if (content != nullptr) {
-        OpacityFader::GroupOf(*content).SetAlpha(0);
-    }
-    LayOutNow(view);
-
-    auto spinnerDelay = platform::WaitSeconds(SpinnerDelay);
-    co_await spinnerDelay;
-    if (!stillCurrent()) {
-        co_return;
-    }
-    if (platform::Image* spinner = DetailsLoader.Get()) {
-        OpacityFader::Fade(spinner->GetElement(), 1, 0, FadeSeconds);
-    }
-    auto spinnerFade = platform::WaitSeconds(FadeSeconds);
-    co_await spinnerFade;
-    if (!stillCurrent()) {
-        co_return;
-    }
-    FitHeaderPicture();
-    if (List.HideListArea) {
-        List.HideListArea();
-    }
-    if (platform::Image* spinner = DetailsLoader.Get()) {
-        spinner->GetElement().SetActive(false);
-    }
-    scrollChanged_.Reset();
-    if (platform::ScrollRect* scroll = DetailsViewScrollAreaRect.Get()) {
-        scrollChanged_ = scroll->AddValueChangedHandler(
-            [this](platform::Vec2 position) { DetailsViewScrollEvent(position.Y); });
-    }
-    if (content == nullptr) {
-        history.unlockIt();
-        co_return;
-    }
-    auto& group = OpacityFader::GroupOf(*content);
-    group.SetInteractable(true);
-    group.SetBlocksRaycasts(true);
-    const int id = POI.Id;
-    const int category = POI.Category;
-    OpacityFader::Fade(*content, 0, 1, FadeSeconds, 0, [self, generation, id, Index, category, callback] {
-        auto* page = self.Get();
-        if (page == nullptr || page->generation_ != generation || page->BaseController == nullptr) {
-            return;
-        }
-        LayOutNow(page->DetailsView.Get());
-        page->BaseController->history->unlockIt();
-        page->BaseController->FixBackButton();
-        if (callback) {
-            callback(id, Index, category);
-        }
-    });
-}
-
-void ProjectDetailsViewController::FitHeaderPicture() {
-    platform::Element* picture = HeaderPicture();
-    platform::Element* frame = HeaderChild(PictureFrame);
-    auto* image = picture ? picture->GetComponent<platform::Image>() : nullptr;
-    if (image == nullptr || frame == nullptr || !image->GetPicture()) {
-        return;
-    }
-    const float pw = static_cast<float>(image->GetPicture()->Width());
-    const float ph = static_cast<float>(image->GetPicture()->Height());
-    if (pw <= 0 || ph <= 0) {
-        return;
-    }
-    picture->SetHeight(frame->Height());
-    if (pw > ph) {
-        float width = pw / ph * frame->Height();
-        float height = frame->Height();
-        if (width < frame->Width()) {
-            // A picture too narrow to fill the frame's width covers it and is cut at the bottom.
-            height *= frame->Width() / width;
-            width = frame->Width();
-        }
-        picture->SetSize({width, height});
-    }
 }
 
 void ProjectDetailsViewController::DetailsViewScrollEvent(float value) {
@@ -1124,7 +464,8 @@ void ProjectDetailsViewController::DetailsViewHider(bool _animateIt) {
     });
 }
 
-void ProjectDetailsViewController::StackActionsHide(const std::string&, const std::string& _prev, bool _animateIt) {
+void ProjectDetailsViewController::StackActionsHide(const std::string&, const std::string& _prev,
+                                                    bool _animateIt) {
     if (platform::ScrollRect* scroll = DetailsViewScrollAreaRect.Get()) {
         scroll->SetEnabled(false);
     }
@@ -1144,8 +485,8 @@ void ProjectDetailsViewController::StackActionsShow(const std::string&, const Hi
     History& history = *base->history;
     const std::shared_ptr<POIDataRow> poi = ContentDatabase::searchPOIById(_prevInfo.id, base->POIs);
     if (!poi) {
-        platform::Log::Error("Stack action handler's details loader failed (POI Id: " + std::to_string(_prevInfo.id) +
-                             "): the POI is not in the content");
+        platform::Log::Error("Stack action handler's details loader failed (POI Id: " +
+                             std::to_string(_prevInfo.id) + "): the POI is not in the content");
         // The visitor is not left on an empty, locked screen: the home view takes over.
         if (base->HomeViewController != nullptr) {
             base->HomeViewController->StackActionsShow(Modules::Home, HistoryInfo::HomeFallback());
@@ -1180,8 +521,8 @@ void ProjectDetailsViewController::StackActionsShow(const std::string&, const Hi
     try {
         base->StartSequence(BuildPage(*poi, _prevInfo.index, StatFlags{}, std::move(settled), true));
     } catch (const std::exception& e) {
-        platform::Log::Error("Stack action handler's details loader failed (POI Id: " + std::to_string(_prevInfo.id) +
-                             "): " + e.what());
+        platform::Log::Error("Stack action handler's details loader failed (POI Id: " +
+                             std::to_string(_prevInfo.id) + "): " + e.what());
     }
 }
 

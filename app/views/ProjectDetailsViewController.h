@@ -69,7 +69,8 @@ public:
     platform::Sequence LoadPOIDetails(const POIDataRow& POI, int Index, bool QRUsed, bool NumberUsed,
                                       bool BeaconUsed, Callback callback);
     // Appends the media and actions once the description is laid out, then shows the page.
-    platform::Sequence DetailsViewFinalizer(POIDataRow POI, platform::Element* parent, int Index, Callback callback);
+    platform::Sequence DetailsViewFinalizer(POIDataRow POI, platform::Element* parent, int Index,
+                                            Callback callback);
     // Clears and hides the page and closes the statistics visit.
     void DetailsViewHider(bool _animateIt);
     // Gives the page the viewport's width (the header's grandparent when null).
@@ -126,7 +127,8 @@ private:
     };
     // lockHeld: the caller (a step back along the stack) holds the history's lock already.
     platform::Sequence RunOnShell(platform::Sequence build);
-    platform::Sequence BuildPage(POIDataRow POI, int Index, StatFlags flags, Callback callback, bool lockHeld);
+    platform::Sequence BuildPage(POIDataRow POI, int Index, StatFlags flags, Callback callback,
+                                 bool lockHeld);
     void FillHeader(const POIDataRow& POI);
     // Places the header's texts and rows under the picture (or its short band without one).
     void ArrangeHeader(bool hasPicture);

@@ -79,7 +79,9 @@ protected:
         device.Wait(0.7);
     }
 
-    platform::Element& Child(const char* parent, size_t index) { return *device.H().Get(parent).Child(index); }
+    platform::Element& Child(const char* parent, size_t index) {
+        return *device.H().Get(parent).Child(index);
+    }
     bool Active(const char* parent, size_t index) { return Child(parent, index).ActiveInHierarchy(); }
     float Alpha(const char* parent, size_t index) {
         return platform::OpacityGroup::EffectiveAlpha(Child(parent, index)) /
@@ -189,8 +191,9 @@ TEST_F(DetailsView, MediaAndActionsFollowTheDescriptionInOrder) {
     ASSERT_GE(names.size(), 9u);
     // Text, rule, text, picture, text from the description; then the media and actions.
     const std::vector<std::string> tail(names.end() - 5, names.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"DetailsViewRichTextVideo", "Slider2ForDetails", "DetailsViewRichText",
-                                              "POIActionButton", "DetailsViewRichTextWebLink"}));
+    EXPECT_EQ(tail, (std::vector<std::string>{"DetailsViewRichTextVideo", "Slider2ForDetails",
+                                              "DetailsViewRichText", "POIActionButton",
+                                              "DetailsViewRichTextWebLink"}));
     auto& container = device.H().Get(Container);
     platform::Element& gallery = *container.Child(names.size() - 4);
     EXPECT_FLOAT_EQ(gallery.Width(), 330);
@@ -199,10 +202,12 @@ TEST_F(DetailsView, MediaAndActionsFollowTheDescriptionInOrder) {
     EXPECT_EQ(GuideDevice::TextOf(*container.Child(names.size() - 2)->Child(0)->Child(1)), "START THE GAME");
     EXPECT_EQ(GuideDevice::TextOf(*container.Child(names.size() - 1)), "Open website \n___________");
 
-    auto* body = device.H().Get("Canvas/DetailsView/Content/Scroll/Page/Body").GetComponent<platform::LayoutElement>();
+    auto* body =
+        device.H().Get("Canvas/DetailsView/Content/Scroll/Page/Body").GetComponent<platform::LayoutElement>();
     EXPECT_FLOAT_EQ(body->PreferredHeight(), container.Height() + 40 + 15 + 10);
 
-    ASSERT_TRUE(device.RunUntil([&] { return gallery.GetComponent<guide::Slider2>()->Slides().size() == 2; }));
+    ASSERT_TRUE(
+        device.RunUntil([&] { return gallery.GetComponent<guide::Slider2>()->Slides().size() == 2; }));
     EXPECT_TRUE(device.H().Log().Contains("POI gallery picture left out (POI Id: 701)"));
 
     auto* browser = device.H().Sim().Browser;
@@ -226,7 +231,8 @@ TEST_F(DetailsView, APlainPageEndsWithRoomAfterItsLastText) {
     ASSERT_EQ(container.ChildCount(), 1u);
     EXPECT_GE(container.Child(0)->Height(), 50);
     EXPECT_EQ(GuideDevice::TextOf(*container.Child(0)), "Only a few words.\n");
-    auto* body = device.H().Get("Canvas/DetailsView/Content/Scroll/Page/Body").GetComponent<platform::LayoutElement>();
+    auto* body =
+        device.H().Get("Canvas/DetailsView/Content/Scroll/Page/Body").GetComponent<platform::LayoutElement>();
     EXPECT_FLOAT_EQ(body->PreferredHeight(), container.Height() + 15);
 }
 
@@ -265,7 +271,8 @@ TEST_F(DetailsView, QuickTapsAndBackPressesDuringTheBuildLeaveOnePageAndAFreeHis
     auto& page = Details();
     device.Shell().StartSequence(page.LoadPOIDetails(first, 1, false, false, false, {}));
     device.H().RunFrames(2);
-    device.Shell().StartSequence(page.LoadPOIDetails(second, 2, false, false, false, {})); // a second tap: ignored
+    device.Shell().StartSequence(
+        page.LoadPOIDetails(second, 2, false, false, false, {})); // a second tap: ignored
     device.H().Back();
     device.H().RunFrames(2);
     device.H().Back(); // while the page builds the history is locked: ignored
@@ -310,9 +317,10 @@ TEST_F(DetailsView, APageLeftWhileBuildingStopsAndTheNextOneBuildsAlone) {
 
 TEST_F(DetailsView, FaultyMarkupAndPicturesOutsideTheProjectStillOpenThePage) {
     Picture("Images/ok.png", 200, 100);
-    POIDataRow poi = Poi(1001, "5",
-                         "Start <img src='../../../etc/passwd'> <img src=\"/etc/hosts\"> <img src='Images/ok.png'> "
-                         "<img src='Images/missing.png'> <h1 title='Unclosed heading <b>bold");
+    POIDataRow poi =
+        Poi(1001, "5",
+            "Start <img src='../../../etc/passwd'> <img src=\"/etc/hosts\"> <img src='Images/ok.png'> "
+            "<img src='Images/missing.png'> <h1 title='Unclosed heading <b>bold");
     poi.Image = "../../outside_thumbnail.jpg";
     Open(poi, 5);
     EXPECT_TRUE(device.Shown(Page));
@@ -335,8 +343,9 @@ TEST_F(DetailsView, TheHistoryEntryRebuildsThePageAfterASceneLoad) {
     device.H().LoadScene("02_project_home");
     ASSERT_TRUE(device.RunUntil(
         [&] {
-            auto* shell = device.H().Find("Canvas") ? device.H().Get("Canvas").GetComponent<guide::ProjectBaseController>()
-                                                    : nullptr;
+            auto* shell = device.H().Find("Canvas")
+                              ? device.H().Get("Canvas").GetComponent<guide::ProjectBaseController>()
+                              : nullptr;
             return shell && shell->Loaded && !Stack().isLocked() && device.Shown(Page);
         },
         1200));
@@ -364,7 +373,8 @@ std::shared_ptr<POIDataRow> RichestPOI(const guide::POIList& pois) {
         const guide::POIList level = levels.back();
         levels.pop_back();
         for (const auto& poi : level ? *level : std::vector<std::shared_ptr<POIDataRow>>{}) {
-            const bool gallery = poi->MediaFiles.size() > 1 || (poi->MediaFiles.size() == 1 && !poi->MediaFiles[0].empty());
+            const bool gallery =
+                poi->MediaFiles.size() > 1 || (poi->MediaFiles.size() == 1 && !poi->MediaFiles[0].empty());
             const int score = (gallery ? 8 : 0) + (poi->Action.empty() ? 0 : 2) +
                               (poi->WebsiteLink.empty() ? 0 : 2) + (poi->Image.empty() ? 0 : 4) +
                               (poi->AudioGuideFile.empty() ? 0 : 1) +
