@@ -3,6 +3,7 @@
 #include "app/data/POIDataRow.h"
 #include "app/project/StackView.h"
 #include "platform/core/CallbackList.h"
+#include "platform/core/Color.h"
 #include "platform/core/Sequence.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Component.h"
@@ -136,8 +137,13 @@ private:
     void AddVideoSlot(const POIDataRow& POI, platform::Element& container);
     void FitHeaderPicture();
     void AudioAction();
-    void ToggleFavorite();
-    void ToggleWatched();
+    // Shows, paints and binds a favourite and a visited mark (the favourite one only where the
+    // edition has favourites).
+    void BindMarks(platform::Element* favorite, platform::Element* visited, platform::Color color,
+                   platform::CallbackSubscription& favoriteClick,
+                   platform::CallbackSubscription& visitedClick, std::function<void()> onFavorite,
+                   std::function<void()> onVisited);
+    void ToggleMark(bool favorite);
     void FadeMarks(size_t headerPart, size_t footerPart, bool set);
     void PressHeader(size_t part);
     platform::Element* HeaderChild(size_t index) const;

@@ -30,12 +30,13 @@ void ProjectDetailsViewController::AddVideoSlot(const POIDataRow& POI, platform:
         return;
     }
     // Until the player comes, the slot says what is there and takes no taps.
+    platform::Log::Info("POI video shown as a placeholder (no video player): " + platform::Trim(POI.Video));
     platform::Element* slot = platform::Templates::Instantiate("DetailsViewRichText", container);
     slot->SetName("DetailsViewRichTextVideo");
     if (platform::Text* text = slot->GetComponent<platform::Text>()) {
         const std::string label =
             BaseController && BaseController->Trans ? BaseController->Trans->Get("videolink") : "videolink";
-        text->SetText(label + " (" + platform::Trim(POI.Video) + ")");
+        text->SetText(label);
         text->SetAlignment(platform::TextAlignH::Center, platform::TextAlignV::Middle);
         slot->SetSize({container.Width() - 30, text->PreferredHeight() + 16});
     }

@@ -60,24 +60,9 @@ void ProjectDetailsViewController::FillHeader(const POIDataRow& POI) {
         }
     }
 
-    platform::Element* favorite = HeaderChild(HeaderFavorite);
-    headerFavorite_.Reset();
-    if (AppSettings::Instance().FavoritesEnabled) {
-        SetShown(favorite, true, favorited_ ? 1 : MarkDimmed);
-        Paint(favorite, base.SecondaryColor);
-        if (platform::Button* button = ButtonOf(favorite)) {
-            headerFavorite_ = button->AddClickHandler([this] { ToggleFavorite(); });
-        }
-    } else if (favorite != nullptr) {
-        favorite->SetActive(false);
-    }
-    platform::Element* visited = HeaderChild(HeaderVisited);
-    SetShown(visited, true, watched_ ? 1 : MarkDimmed);
-    Paint(visited, base.SecondaryColor);
-    headerVisited_.Reset();
-    if (platform::Button* button = ButtonOf(visited)) {
-        headerVisited_ = button->AddClickHandler([this] { ToggleWatched(); });
-    }
+    BindMarks(
+        HeaderChild(HeaderFavorite), HeaderChild(HeaderVisited), base.SecondaryColor, headerFavorite_,
+        headerVisited_, [this] { ToggleMark(true); }, [this] { ToggleMark(false); });
 }
 
 void ProjectDetailsViewController::ArrangeHeader(bool hasPicture) {
@@ -143,24 +128,9 @@ void ProjectDetailsViewController::FillFooter(const POIDataRow& POI, int Index) 
         position->SetText(DetailsPositionText(Index));
         position->SetColor(base.SecondaryColor);
     }
-    platform::Element* favorite = FooterBarChild(FooterFavorite);
-    footerFavorite_.Reset();
-    if (AppSettings::Instance().FavoritesEnabled) {
-        SetShown(favorite, true, favorited_ ? 1 : MarkDimmed);
-        Paint(favorite, base.MainColor);
-        if (platform::Button* button = ButtonOf(favorite)) {
-            footerFavorite_ = button->AddClickHandler([this] { PressHeader(HeaderFavorite); });
-        }
-    } else if (favorite != nullptr) {
-        favorite->SetActive(false);
-    }
-    platform::Element* visited = FooterBarChild(FooterVisited);
-    SetShown(visited, true, watched_ ? 1 : MarkDimmed);
-    Paint(visited, base.MainColor);
-    footerVisited_.Reset();
-    if (platform::Button* button = ButtonOf(visited)) {
-        footerVisited_ = button->AddClickHandler([this] { PressHeader(HeaderVisited); });
-    }
+    BindMarks(
+        FooterBarChild(FooterFavorite), FooterBarChild(FooterVisited), base.MainColor, footerFavorite_,
+        footerVisited_, [this] { PressHeader(HeaderFavorite); }, [this] { PressHeader(HeaderVisited); });
 
     const bool audio = !POI.AudioGuideFile.empty();
     platform::Element* text = FooterBarChild(FooterAudioText);
@@ -256,38 +226,53 @@ void ProjectDetailsViewController::AudioGuideButtonAnimation(platform::Element* 
     });
 }
 
-void ProjectDetailsViewController::ToggleFavorite() {
-    if (!shownPOI_ || BaseController == nullptr || !BaseController->DB) {
-        return;
+void ProjectDetailsViewController::BindMarks(platform::Element* favorite, platform::Element* visited,
+                                             platform::Color color,
+                                             platform::CallbackSubscription& favoriteClick,
+                                             platform::CallbackSubscription& visitedClick,
+                                             std::function<void()> onFavorite,
+                                             std::function<void()> onVisited) {
+    favoriteClick.Reset();
+    visitedClick.Reset();
+    if (AppSettings::Instance().FavoritesEnabled) {
+        SetShown(favorite, true, favorited_ ? 1 : MarkDimmed);
+        Paint(favorite, color);
+        if (platform::Button* button = ButtonOf(favorite)) {
+            favoriteClick = button->AddClickHandler(std::move(onFavorite));
+        }
+    } else if (favorite != nullptr) {
+        favorite->SetActive(false);
     }
-    const auto self = platform::Component::WeakOf(this);
-    try {
-        BaseController->DB->FavoriteHandler(
-            PoiModule, shownPOI_->Id, shownPOI_->Name, [self](bool favorited) {
-                if (auto* page = self.Get()) {
-                    page->favorited_ = favorited;
-                    page->FadeMarks(HeaderFavorite, FooterFavorite, favorited);
-                }
-            });
-    } catch (const std::exception& e) {
-        UIBase::Log("ProjectDetailsViewController: the favourite mark could not be changed", &e, true);
+    SetShown(visited, true, watched_ ? 1 : MarkDimmed);
+    Paint(visited, color);
+    if (platform::Button* button = ButtonOf(visited)) {
+        visitedClick = button->AddClickHandler(std::move(onVisited));
     }
 }
 
-void ProjectDetailsViewController::ToggleWatched() {
+void ProjectDetailsViewController::ToggleMark(bool favorite) {
     if (!shownPOI_ || BaseController == nullptr || !BaseController->DB) {
         return;
     }
     const auto self = platform::Component::WeakOf(this);
+    auto done = [self, favorite](bool set) {
+        if (auto* page = self.Get()) {
+            (favorite ? page->favorited_ : page->watched_) = set;
+            page->FadeMarks(favorite ? HeaderFavorite : HeaderVisited,
+                            favorite ? FooterFavorite : FooterVisited, set);
+        }
+    };
     try {
-        BaseController->DB->WatchedHandler(PoiModule, shownPOI_->Id, shownPOI_->Name, [self](bool watched) {
-            if (auto* page = self.Get()) {
-                page->watched_ = watched;
-                page->FadeMarks(HeaderVisited, FooterVisited, watched);
-            }
-        });
+        Database& db = *BaseController->DB;
+        if (favorite) {
+            db.FavoriteHandler(PoiModule, shownPOI_->Id, shownPOI_->Name, done);
+        } else {
+            db.WatchedHandler(PoiModule, shownPOI_->Id, shownPOI_->Name, done);
+        }
     } catch (const std::exception& e) {
-        UIBase::Log("ProjectDetailsViewController: the visited mark could not be changed", &e, true);
+        UIBase::Log(std::string("ProjectDetailsViewController: the ") + (favorite ? "favourite" : "visited") +
+                        " mark could not be changed",
+                    &e, true);
     }
 }
 

@@ -137,6 +137,21 @@ TEST_F(DetailsView, HeaderAndFooterShowNumberPositionAndAudioAsThePOIHasThem) {
         if (audio) {
             EXPECT_EQ(GuideDevice::TextOf(Child(Header, 6)), "AUDIOGUIDE");
             EXPECT_TRUE(device.H().State(Header + std::string("/AudioIcon")).Interactable);
+            // Quick taps while the press animation runs start the player once.
+            static int starts = 0;
+            starts = 0;
+            Details().AudioGuidePlayer = [](const POIDataRow* playing) -> platform::Sequence {
+                starts += playing != nullptr ? 1 : 0;
+                co_return;
+            };
+            Child(Header, 7).GetComponent<platform::Button>()->Click();
+            device.H().RunFrames(3);
+            Child(FooterBar, 4).GetComponent<platform::Button>()->Click();
+            Child(Header, 6).GetComponent<platform::Button>()->Click();
+            EXPECT_EQ(starts, 1);
+            device.Wait(0.6);
+            Child(FooterBar, 3).GetComponent<platform::Button>()->Click();
+            EXPECT_EQ(starts, 2) << "once the animation is over a tap goes through";
         }
         EXPECT_EQ(Stack().get(1).name, "DETAILS");
         EXPECT_EQ(Stack().get(1).id, poi.Id);
