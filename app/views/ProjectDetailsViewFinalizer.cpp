@@ -173,6 +173,7 @@ platform::Sequence ProjectDetailsViewController::DetailsViewFinalizer(POIDataRow
             text->SetText(!own.empty() ? own : (base->Trans ? base->Trans->Get("weblink") : "weblink"));
             text->SetAlignment(platform::TextAlignH::Center, platform::TextAlignV::Middle);
             text->SetLineSpacing(0.05f);
+            text->SetBold(true);
             text->SetColor(base->MainColor);
             text->SetRaycastTarget(true);
             link->SetSize({parent->Width() - 30, text->PreferredHeight()});

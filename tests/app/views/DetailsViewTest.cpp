@@ -5,6 +5,7 @@
 #include "app/settings/AppSettings.h"
 #include "app/views/ProjectBaseController.h"
 #include "app/views/ProjectDetailsTexts.h"
+#include "app/views/ProjectDetailsViewParts.h"
 #include "app/widgets/Slider2.h"
 #include "platform/core/SystemBrowser.h"
 #include "platform/gfx/PictureEncoder.h"
@@ -109,6 +110,24 @@ TEST(DetailsTexts, NumberAndPosition) {
     EXPECT_EQ(guide::DetailsPositionText(1), "01");
     EXPECT_EQ(guide::DetailsPositionText(12), "12");
     EXPECT_EQ(guide::DetailsPositionText(104), "104");
+}
+
+TEST(DetailsTexts, ChildrenJoinTheParentsPageOnlyInASingleProject) {
+    POIDataRow parent;
+    parent.Description = "The hall.";
+    parent.Childrens = guide::MakePOIList();
+    for (const char* name : {"Globe", "Codex"}) {
+        auto child = std::make_shared<POIDataRow>();
+        child->Name = name;
+        child->Description = std::string("About the ") + name + ".";
+        parent.Childrens->push_back(child);
+    }
+    EXPECT_EQ(guide::details_view::PageText(parent, true),
+              "The hall.\n<h1 title='Globe'>About the Globe.\n<h1 title='Codex'>About the Codex.\n");
+    EXPECT_EQ(guide::details_view::PageText(parent, false), "The hall.\n");
+    parent.Description.clear();
+    parent.Childrens.reset();
+    EXPECT_EQ(guide::details_view::PageText(parent, true), "") << "no line break after an empty description";
 }
 
 TEST_F(DetailsView, HeaderAndFooterShowNumberPositionAndAudioAsThePOIHasThem) {
