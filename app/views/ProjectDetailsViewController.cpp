@@ -335,9 +335,9 @@ platform::Sequence ProjectDetailsViewController::BuildPage(POIDataRow POI, int I
     // The layout reports when its last picture is in place; one that never reports (its text
     // element could not be copied) must not keep the history locked.
     const double layoutUntil = platform::Platform::Current().Loop().Time() + LayoutWaitLimitSeconds;
-    auto laidOut = platform::WaitUntil([self, layoutUntil] {
+    auto laidOut = platform::WaitUntil([self, layoutUntil, generation] {
         auto* page = self.Get();
-        return page == nullptr || page->layoutFinished_ ||
+        return page == nullptr || page->generation_ != generation || page->layoutFinished_ ||
                platform::Platform::Current().Loop().Time() >= layoutUntil;
     });
     co_await laidOut;

@@ -334,7 +334,8 @@ TEST_F(DetailsView, APageLeftWhileBuildingStopsAndTheNextOneBuildsAlone) {
         description += "<img src='Images/q" + std::to_string(i) + ".png'> Words " + std::to_string(i) + ". ";
     }
     auto& page = Details();
-    device.Shell().StartSequence(page.LoadPOIDetails(Poi(911, "1", description), 1, false, false, false, {}));
+    const platform::SequenceHandle request = device.Shell().StartSequence(
+        page.LoadPOIDetails(Poi(911, "1", description), 1, false, false, false, {}));
     device.H().RunFrames(3);
     // A navigation that takes the page away mid-build (it holds the lock it took itself).
     Stack().lockIt(false);
@@ -343,6 +344,7 @@ TEST_F(DetailsView, APageLeftWhileBuildingStopsAndTheNextOneBuildsAlone) {
     device.Wait(1);
     EXPECT_FALSE(device.H().Get(Page).ActiveSelf());
     EXPECT_EQ(device.H().Get(Container).ChildCount(), 0u) << "nothing of the stopped page arrives later";
+    EXPECT_FALSE(device.Shell().IsSequenceRunning(request)) << "the request ends with the page it asked for";
 
     Open(Poi(912, "2", "The next page."), 2);
     EXPECT_EQ(ContainerNames(), (std::vector<std::string>{"DetailsViewRichText"}));
