@@ -51,7 +51,7 @@ platform::Sequence ProjectDetailsViewController::DetailsViewFinalizer(POIDataRow
                                                                       Callback callback) {
     ProjectBaseController* base = BaseController;
     platform::Element* view = DetailsView.Get();
-    if (base == nullptr || view == nullptr || parent == nullptr) {
+    if (base == nullptr || base->history == nullptr || view == nullptr || parent == nullptr) {
         if (base != nullptr && base->history != nullptr) {
             base->history->unlockIt();
         }
