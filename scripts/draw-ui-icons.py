@@ -26,8 +26,9 @@ def seg(px, py, ax, ay, bx, by):
 
 
 class Icon:
-    def __init__(self):
+    def __init__(self, size=SIZE):
         self.shapes = []  # functions (x, y) -> True when covered
+        self.size = size
 
     def line(self, *points, width=STROKE):
         for (ax, ay), (bx, by) in zip(points, points[1:]):
@@ -64,12 +65,21 @@ class Icon:
 
         self.shapes.append(lambda x, y: rounded(x, y, outer) and not rounded(x, y, inner))
 
+    def triangle(self, a, b, c):
+        def inside(x, y):
+            def side(p, q):
+                return (q[0] - p[0]) * (y - p[1]) - (q[1] - p[1]) * (x - p[0])
+            d1, d2, d3 = side(a, b), side(b, c), side(c, a)
+            return (d1 >= 0 and d2 >= 0 and d3 >= 0) or (d1 <= 0 and d2 <= 0 and d3 <= 0)
+        self.shapes.append(inside)
+
     def png(self, name):
         rows = []
         step = 1.0 / SUPER
-        for py in range(SIZE):
+        size = self.size
+        for py in range(size):
             row = bytearray([0])
-            for px in range(SIZE):
+            for px in range(size):
                 hits = 0
                 for sy in range(SUPER):
                     for sx in range(SUPER):
@@ -86,7 +96,7 @@ class Icon:
             body = kind + data
             return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-        data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
+        data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
         data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
         with open(os.path.join(OUT, name + ".png"), "wb") as f:
             f.write(data)
@@ -170,6 +180,22 @@ def icons():
     inner = i.shapes[0]
     i.shapes = [lambda x, y: inner(x, y) and not any(s(x, y) for s in tick.shapes)]
     yield "check", i
+
+    i = Icon()  # play: a triangle in a ring
+    i.ring(48, 48, 40)
+    i.triangle((38, 30), (38, 66), (68, 48))
+    yield "play", i
+
+    i = Icon()  # close: a cross
+    i.line((28, 28), (68, 68))
+    i.line((68, 28), (28, 68))
+    yield "close", i
+
+    i = Icon(256)  # the QR reader's framing guide: four corner brackets
+    w = 12.0
+    for x0, y0, dx, dy in ((8, 8, 1, 1), (248, 8, -1, 1), (8, 248, 1, -1), (248, 248, -1, -1)):
+        i.line((x0, y0 + dy * 56), (x0, y0), (x0 + dx * 56, y0), width=w)
+    yield "qr_frame", i
 
 
 def main():

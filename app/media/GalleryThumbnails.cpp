@@ -1,5 +1,8 @@
 #include "app/media/GalleryThumbnails.h"
 
+#include "app/media/VideoHandler.h"
+#include "app/media/YoutubePlayer.h"
+
 #include "platform/ui/PropertyList.h"
 
 #include "platform/scene/ComponentTypes.h"
@@ -35,6 +38,8 @@ int GalleryThumbnails::Loaded() const {
 void RegisterMediaControllers() {
     platform::ComponentTypes::Register<GalleryThumbnails>("GalleryThumbnails",
                                                           platform::ListedIn::Controllers);
+    platform::ComponentTypes::Register<VideoHandler>("VideoHandler", platform::ListedIn::Controllers);
+    platform::ComponentTypes::Register<YoutubePlayer>("YoutubePlayer", platform::ListedIn::Controllers);
 }
 
 void GalleryThumbnails::DeclareProperties(platform::PropertyList<GalleryThumbnails>& list) {

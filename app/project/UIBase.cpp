@@ -1,5 +1,6 @@
 #include "app/project/UIBase.h"
 
+#include "app/media/QR.h"
 #include "app/net/StatPusher.h"
 #include "app/project/History.h"
 #include "app/project/LanguageController.h"
@@ -15,6 +16,8 @@
 #include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
+#include "platform/core/TextHelpers.h"
+#include "platform/media/Media.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/TemplateLibrary.h"
 #include "platform/ui/Element.h"
@@ -642,9 +645,146 @@ void UIBase::ToggleNumbersView() {
     Log("UIBase.ToggleNumbersView: this scene has no number pad", nullptr, false);
 }
 
-void UIBase::QRReaderActions(bool) {
-    // The QR reader comes with its view; until a scene provides one the header button stays
-    // hidden (ModuleAvailable), so there is no reader to start or stop.
+void UIBase::QRReaderActions(bool ForceStop) {
+    platform::Element* view = QRView.Get();
+    if (view == nullptr) {
+        return;
+    }
+    if (!ForceStop && !view->ActiveSelf()) {
+        OpenQRReader();
+    } else {
+        CloseQRReader();
+    }
+}
+
+bool UIBase::HistoryOnHome() const {
+    return history->count() == 0 || history->get(1).name == Modules::Home;
+}
+
+void UIBase::SetBackButton(float alpha, bool usable) {
+    platform::Button* button = BackButton.Get();
+    if (button == nullptr) {
+        return;
+    }
+    auto& group = OpacityFader::GroupOf(button->GetElement());
+    OpacityFader::Stop(button->GetElement());
+    group.SetAlpha(alpha);
+    group.SetInteractable(usable);
+    group.SetBlocksRaycasts(usable);
+}
+
+void UIBase::OpenQRReader() {
+    platform::Element* view = QRView.Get();
+    if (auto* numbers = NumbersView.Get()) {
+        numbers->SetActive(false);
+    }
+    view->SetActive(true);
+    history->lockIt(false);
+    StartSequence(QRAction(true));
+
+    QR* reader = GetElement().AddComponent<QR>();
+    QRReader = platform::Component::WeakOf(reader);
+    reader->CameraImage = QRReaderCameraImage;
+    auto self = platform::Component::WeakOf(this);
+    reader->OnStartScanner([self](const std::string& text) {
+        if (UIBase* shell = self.Get()) {
+            shell->history->unlockIt();
+            shell->LoadPOIWithQRCodeSearch(text);
+        }
+    });
+    reader->OnStopScanner([self] {
+        if (UIBase* shell = self.Get()) {
+            shell->QRReaderStopped();
+        }
+    });
+    reader->StartScanning();
+
+    Anim->Get(view)
+        .Alpha(1, false)
+        .After([self](platform::Element*) {
+            UIBase* shell = self.Get();
+            if (shell == nullptr) {
+                return;
+            }
+            shell->history->unlockIt();
+            if (shell->HistoryOnHome() && shell->QRReader.Get()) {
+                // On the home view the back button has nothing else to do: it closes the reader.
+                shell->SetBackButton(QRBackButtonAlpha, true);
+            }
+        })
+        .Run(0);
+}
+
+void UIBase::CloseQRReader() {
+    if (auto* numbers = NumbersView.Get()) {
+        numbers->SetActive(false);
+    }
+    QR* reader = QRReader.Get();
+    if (reader == nullptr || reader->Stopping()) {
+        return;
+    }
+    history->lockIt(false);
+    if (HistoryOnHome()) {
+        SetBackButton(BackButtonDisabledAlpha, false);
+    }
+    reader->StopScanning();
+}
+
+void UIBase::QRReaderStopped() {
+    history->lockIt(false);
+    platform::Element* view = QRView.Get();
+    auto self = platform::Component::WeakOf(this);
+    auto closed = [self](platform::Element* element) {
+        UIBase* shell = self.Get();
+        if (shell == nullptr) {
+            return;
+        }
+        if (element != nullptr) {
+            element->SetActive(false);
+        }
+        shell->StartSequence(shell->QRAction(false));
+        shell->history->unlockIt();
+        if (QR* reader = shell->QRReader.Get()) {
+            reader->Destroy();
+        }
+        shell->QRReader = {};
+    };
+    if (view == nullptr || Anim == nullptr) {
+        closed(view);
+        return;
+    }
+    Anim->Get(view).Alpha(0, false).After(closed).Run(0);
+}
+
+void UIBase::OpenPOIDetails(const POIDataRow&) {
+    throw platform::Failure("this scene has no POI page");
+}
+
+void UIBase::LoadPOIWithQRCodeSearch(const std::string& QRCode) {
+    try {
+        if (!SelectedProject || SelectedProject->Id == 0) {
+            throw platform::Failure("(UIBase) can not find the selected project (it is null or the id is zero)");
+        }
+        if (!POIs || POIs->empty()) {
+            throw platform::Failure("(UIBase) there is no active POI");
+        }
+        std::shared_ptr<POIDataRow> poi = ContentDatabase::searchPOI(QRCode, POIs);
+        if (!poi) {
+            // The code is shown as read, as data: a printable, bounded copy.
+            throw platform::Failure("(UIBase) Can not found any active POI with this QRCode: " +
+                                    platform::LogExcerpt(QRCode));
+        }
+        SelectedCategory = poi->Category;
+        SelectedPOI = poi->Id;
+        platform::Media::Current().Vibration().Vibrate();
+        OpenPOIDetails(*poi);
+    } catch (const std::exception& e) {
+        platform::Log::Error(platform::FailureLine("LoadPOIWithQRCodeSearch error: ", e));
+        if (Toast != nullptr) {
+            Toast->Show(Trans ? Trans->Get("qr_no_poi_found") : "qr_no_poi_found", false);
+        }
+        QRReaderActions(true);
+    }
 }
 
 bool UIBase::BasicStackActionHanling() {
@@ -671,6 +811,14 @@ bool UIBase::BasicStackActionHanling() {
                 .Run(0);
         } else {
             AudioGuideViewIsOn = false;
+        }
+        return true;
+    }
+    if (QRReader.Get()) {
+        if (QRButton.Get()) {
+            QRButton->Click();
+        } else {
+            QRReaderActions(true);
         }
         return true;
     }

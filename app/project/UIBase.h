@@ -34,6 +34,7 @@ namespace guide {
 class AnimHelper;
 class History;
 class LanguageController;
+class QR;
 class Slider2;
 class Toaster;
 
@@ -80,7 +81,14 @@ public:
     bool BasicStackActionHanling();
     void InitializeLanguageView();
     void ToggleNumbersView();
+    // Opens the QR reader, or closes it when ForceStop is set or its view is open.
     void QRReaderActions(bool ForceStop);
+    // Opens the page of the active POI whose code is exactly QRCode; otherwise a toast and the
+    // reader closes.
+    void LoadPOIWithQRCodeSearch(const std::string& QRCode);
+    // Starts the scene's POI page for a POI found by its code; fails (platform::Failure) where the
+    // scene has no page.
+    virtual void OpenPOIDetails(const POIDataRow& poi);
     void OpenFavoritesWindow();
     void OpenAudioGuideWindow();
     void OpenListView();
@@ -129,6 +137,7 @@ public:
     std::unique_ptr<SpriteLoader> SPLoader;
     std::unique_ptr<Translations> Trans;
     std::unique_ptr<Database> DB;
+    platform::WeakRef<QR> QRReader;
     bool MenuIsOn = false;
     std::string Lang = "hu";
     std::optional<ProjectData> SelectedProject;
@@ -150,6 +159,8 @@ public:
     static constexpr double BackgroundFadeDelay = 0.6;
     static constexpr double MenuSeconds = 0.3;
     static constexpr float MenuLogoMinimum = 50;
+    static constexpr float QRBackButtonAlpha = 0.9f;
+    static constexpr float BackButtonDisabledAlpha = 0.2f;
 
 protected:
     void Awake() override;
@@ -177,6 +188,12 @@ private:
     void EndOpenVisits();
     void FadeIn(platform::Element* element, double delay);
     platform::Element* MenuPanelChild(size_t index) const;
+    void OpenQRReader();
+    void CloseQRReader();
+    void QRReaderStopped();
+    // Whether the back button belongs to the QR reader: the visitor is on the home view.
+    bool HistoryOnHome() const;
+    void SetBackButton(float alpha, bool usable);
 
     platform::CallbackSubscription appEvents_;
     std::map<platform::Button*, platform::CallbackSubscription> clicks_;

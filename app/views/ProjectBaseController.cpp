@@ -43,6 +43,9 @@ void ProjectBaseController::Update() {
 }
 
 bool ProjectBaseController::ModuleAvailable(const std::string& module) const {
+    if (module == "QR") {
+        return true;
+    }
     return ViewOf(module) != nullptr;
 }
 
@@ -229,6 +232,29 @@ void ProjectBaseController::FixBackButton() {
     OpacityFader::FadeTo(element, 1, BackButtonFadeSeconds);
     group.SetInteractable(true);
     group.SetBlocksRaycasts(true);
+}
+
+platform::Sequence ProjectBaseController::QRAction(bool opened) {
+    // The reader covers the views: their sliders take no drags while it is open.
+    auto usable = [](Slider2* slider, bool on) {
+        if (slider != nullptr) {
+            auto& group = OpacityFader::GroupOf(slider->GetElement());
+            group.SetInteractable(on);
+            group.SetBlocksRaycasts(on);
+        }
+    };
+    Slider2* home = HomeViewController ? HomeViewController->HomeViewSlider.Get() : nullptr;
+    if (opened) {
+        usable(home, false);
+        if (auto* header = HeaderImage.Get()) {
+            platform::Color color = header->GetColor();
+            color.A = 1;
+            header->SetColor(color);
+        }
+    } else {
+        usable(home, history->count() == 0 || history->get(1).name == Modules::Home);
+    }
+    co_return;
 }
 
 platform::Sequence ProjectBaseController::OnTranslate() {

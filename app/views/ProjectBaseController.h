@@ -30,6 +30,7 @@ public:
     platform::Sequence ShowHomeView();
 
     platform::Sequence OnTranslate() override;
+    platform::Sequence QRAction(bool opened) override;
     bool ModuleAvailable(const std::string& module) const override;
     void StatConsentAnswered() override;
 

@@ -90,4 +90,29 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
                                               [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
+std::string LogExcerpt(std::string_view text, size_t maxBytes) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    size_t end = std::min(text.size(), maxBytes);
+    while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end; // not inside a UTF-8 sequence
+    }
+    const std::string_view kept = text.substr(0, end);
+    out.reserve(kept.size() + 3);
+    for (char c : kept) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    if (kept.size() < text.size()) {
+        out += "...";
+    }
+    return out;
+}
+
 } // namespace platform

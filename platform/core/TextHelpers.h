@@ -17,5 +17,8 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 // blocks (the guide's Hungarian, German, Romanian and Slovak texts: é → É, ő → Ő, č → Č);
 // everything else, ß included, is kept as it is.
 std::string UpperLetters(std::string_view text);
+// Outside text for a log line: control bytes written as \xNN (so a text cannot start a line of
+// its own), cut after maxBytes with "..." appended.
+std::string LogExcerpt(std::string_view text, size_t maxBytes = 200);
 
 } // namespace platform

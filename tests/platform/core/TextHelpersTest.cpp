@@ -62,5 +62,12 @@ TEST(TextHelpersTest, UpperLettersKnowsTheAccentedLatinLetters) {
     }
 }
 
+TEST(TextHelpersTest, LogExcerptKeepsOutsideTextOnOneBoundedLine) {
+    EXPECT_EQ(LogExcerpt("999\n[ERROR] forged\r\x7f"), "999\\x0a[ERROR] forged\\x0d\\x7f");
+    EXPECT_EQ(LogExcerpt("Előzéklap", 3), "El...") << "not cut inside a UTF-8 letter";
+    EXPECT_EQ(LogExcerpt(std::string(500, 'a')).size(), 203u);
+    EXPECT_EQ(LogExcerpt("ok"), "ok");
+}
+
 } // namespace
 } // namespace platform
