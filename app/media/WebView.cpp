@@ -89,7 +89,9 @@ platform::Sequence WebView::Open(std::string Url) {
         MakeView();
     }
     if (auto* canvas = GetElement().GetCanvas()) {
-        view_->SetRect(Placement(canvas->PixelWidth(), canvas->PixelHeight()));
+        const platform::WebViewRect rect = Placement(canvas->PixelWidth(), canvas->PixelHeight());
+        view_->SetRect(rect);
+        FitElement(rect, canvas->PixelHeight(), canvas->Scale());
     }
     view_->SetVisible(true);
     if (Url.starts_with("http")) {
@@ -104,6 +106,21 @@ platform::Sequence WebView::Open(std::string Url) {
     if (copied && view_) {
         view_->Load("file://" + BlanksEscaped(copied->string()));
     }
+}
+
+void WebView::FitElement(const platform::WebViewRect& rect, int windowHeight, float scale) {
+    // The element stands where the page's window is, so what is drawn around the window fits it.
+    if (scale <= 0) {
+        return;
+    }
+    platform::Element& element = GetElement();
+    const float top = float(rect.Y) / scale;
+    const float bottom = float(windowHeight - rect.Y - rect.Height) / scale;
+    const float side = float(rect.X) / scale;
+    element.SetAnchors({0, 0}, {1, 1});
+    element.SetPivot({0.5f, 0.5f});
+    element.SetSizeDelta({-2 * side, -(top + bottom)});
+    element.SetAnchoredPosition({0, (bottom - top) / 2});
 }
 
 bool WebView::CopyPage(const std::string& Url) {

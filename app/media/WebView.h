@@ -41,6 +41,7 @@ protected:
 
 private:
     void MakeView();
+    void FitElement(const platform::WebViewRect& rect, int windowHeight, float scale);
     bool CopyPage(const std::string& Url);
 
     std::unique_ptr<platform::WebView> view_;

@@ -763,7 +763,8 @@ void UIBase::OpenPOIDetails(const POIDataRow&) {
 void UIBase::LoadPOIWithQRCodeSearch(const std::string& QRCode) {
     try {
         if (!SelectedProject || SelectedProject->Id == 0) {
-            throw platform::Failure("(UIBase) can not find the selected project (it is null or the id is zero)");
+            throw platform::Failure(
+                "(UIBase) can not find the selected project (it is null or the id is zero)");
         }
         if (!POIs || POIs->empty()) {
             throw platform::Failure("(UIBase) there is no active POI");

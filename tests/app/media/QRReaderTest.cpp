@@ -34,7 +34,12 @@ protected:
         };
         testing_support::MakeQr(dir / "code_1.png", "1");
         onWall("code_1.png", "nave.png");
-        testing_support::MakeCode128(dir / "code128.png", "10");
+        testing_support::MakeCode128(dir / "code128_10.png", "10");
+        testing_support::RunTool(
+            {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0xd9d2c5:s=720x960", "-i",
+             (dir / "code128_10.png").string(), "-filter_complex",
+             "[1]scale=iw*2:ih*2:flags=neighbor[l];[0][l]overlay=(W-w)/2:(H-h)/2:format=rgb", "-frames:v",
+             "1", (dir / "code128.png").string()});
         testing_support::MakeQr(dir / "spaces.png", " 1 ");
         testing_support::MakeQr(dir / "blank.png", "   ");
         testing_support::MakeQr(dir / "unknown.png", "999\n../../etc/passwd");

@@ -9,9 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
+
+// GUIDE_SCREENSHOT_SIZE ("412x915") runs the window at another size, for a look at the shots.
+platform::SceneHarnessOptions ScreenSize() {
+    platform::SceneHarnessOptions options;
+    if (const char* size = std::getenv("GUIDE_SCREENSHOT_SIZE")) {
+        std::sscanf(size, "%dx%d", &options.Headless.PixelWidth, &options.Headless.PixelHeight);
+    }
+    return options;
+}
 
 // A "UIVideoPlayer" in a page 390 units wide, on the simulated platform (the frame loop's clock).
 class VideoHandlerTest : public ::testing::Test {
@@ -46,7 +57,16 @@ protected:
     bool Usable() { return handler->button->IsInteractable(); }
 
     testing_support::TempDir files;
-    platform::SceneHarness h;
+    // With GUIDE_SCREENSHOT_DIR set, a PNG of the window for a look.
+    void Shot(const std::string& name) {
+        if (const char* dir = std::getenv("GUIDE_SCREENSHOT_DIR"); dir && *dir) {
+            const auto& c = h.GetCanvas();
+            h.App().Screenshot(std::filesystem::path(dir) / (name + "_" + std::to_string(c.PixelWidth()) +
+                                                             "x" + std::to_string(c.PixelHeight()) + ".png"));
+        }
+    }
+
+    platform::SceneHarness h{ScreenSize()};
     platform::Element* element = nullptr;
     guide::VideoHandler* handler = nullptr;
 };
@@ -66,6 +86,7 @@ TEST_F(VideoHandlerTest, ShowsTheFirstFrameAtThePageWidthAndTogglesToTheEnd) {
     EXPECT_NE(picture->At(960, 540), platform::Rgba8{}) << "a decoded picture, not an empty one";
     EXPECT_FALSE(handler->videoPlayer->IsPlaying());
     EXPECT_TRUE(Paused()) << "the play icon and the dimming layer over the still";
+    Shot("video_prepared");
 
     // 390 wide less the margins: 360 × 202.5, also as the minimum layout size.
     EXPECT_FLOAT_EQ(element->Width(), 360);
@@ -79,7 +100,8 @@ TEST_F(VideoHandlerTest, ShowsTheFirstFrameAtThePageWidthAndTogglesToTheEnd) {
     h.Tap("Canvas/Page/UIVideoPlayer");
     EXPECT_TRUE(handler->videoPlayer->IsPlaying());
     EXPECT_TRUE(ShowsPlaying());
-    h.RunSeconds(0.1);
+    h.RunSeconds(0.2);
+    Shot("video_playing");
     h.Tap("Canvas/Page/UIVideoPlayer");
     EXPECT_FALSE(handler->videoPlayer->IsPlaying());
     EXPECT_TRUE(Paused());

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -36,6 +37,10 @@ fs::path AssetsWithPage(const fs::path& root) {
 platform::SceneHarnessOptions Options(const fs::path& assets) {
     platform::SceneHarnessOptions options;
     options.Sim.AssetsDir = assets;
+    // GUIDE_SCREENSHOT_SIZE ("412x915") runs the window at another size, for a look at the shots.
+    if (const char* size = std::getenv("GUIDE_SCREENSHOT_SIZE")) {
+        std::sscanf(size, "%dx%d", &options.Headless.PixelWidth, &options.Headless.PixelHeight);
+    }
     return options;
 }
 
@@ -60,6 +65,15 @@ protected:
     }
     float Alpha() { return popup->PlayerCanvas->Alpha(); }
     fs::path Data() { return h.GetPlatform().GetPaths().DataDir; }
+    // With GUIDE_SCREENSHOT_DIR set, a PNG of the window (the page itself is the web view's own
+    // window on the desktop, not drawn here).
+    void Shot(const std::string& name) {
+        if (const char* dir = std::getenv("GUIDE_SCREENSHOT_DIR"); dir && *dir) {
+            const auto& c = h.GetCanvas();
+            h.App().Screenshot(fs::path(dir) / (name + "_" + std::to_string(c.PixelWidth()) + "x" +
+                                                std::to_string(c.PixelHeight()) + ".png"));
+        }
+    }
 
     testing_support::TempDir assets;
     platform::SceneHarness h;
@@ -84,11 +98,15 @@ TEST_F(WebViewPopup, ALocalPageIsCopiedWithItsCompanionsAndShownFromTheCopy) {
     std::string escaped = address;
     escaped.replace(escaped.find("Old Mill"), 8, "Old%20Mill");
     EXPECT_EQ(View()->Address(), escaped);
-    EXPECT_TRUE(Called("rect 5 100 350 380")) << "5 at the sides, 100 at the top, a quarter at the bottom";
+    if (h.GetCanvas().PixelWidth() == 360 && h.GetCanvas().PixelHeight() == 640) {
+        EXPECT_TRUE(Called("rect 5 100 350 380"))
+            << "5 at the sides, 100 at the top, a quarter at the bottom";
+    }
     EXPECT_TRUE(Called("visible true"));
 
     h.RunSeconds(0.3);
     EXPECT_FLOAT_EQ(Alpha(), 1);
+    Shot("web_popup");
     EXPECT_TRUE(h.Log().Contains("CallOnStarted[" + escaped + "]"));
     EXPECT_TRUE(h.Log().Contains("CallOnLoaded[" + escaped + "]"));
     EXPECT_TRUE(
