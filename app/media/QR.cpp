@@ -76,6 +76,7 @@ platform::Sequence QR::LoadScannerInstance() {
         BarcodeScanner->StartCamera();
     } catch (const std::exception& e) {
         platform::Log::Error(platform::FailureText("QR.LoadScannerInstance error: ", e));
+        StopScanning();
     }
 }
 

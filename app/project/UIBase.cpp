@@ -703,11 +703,12 @@ void UIBase::OpenQRReader() {
         .Alpha(1, false)
         .After([self](platform::Element*) {
             UIBase* shell = self.Get();
-            if (shell == nullptr) {
-                return;
+            QR* opened = shell ? shell->QRReader.Get() : nullptr;
+            if (opened == nullptr || opened->Stopping()) {
+                return; // closed while fading in: the closing holds the lock and sets the button
             }
             shell->history->unlockIt();
-            if (shell->HistoryOnHome() && shell->QRReader.Get()) {
+            if (shell->HistoryOnHome()) {
                 // On the home view the back button has nothing else to do: it closes the reader.
                 shell->SetBackButton(QRBackButtonAlpha, true);
             }

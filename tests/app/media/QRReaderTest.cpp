@@ -115,6 +115,21 @@ TEST_F(QRReader, OpensOverTheHomeViewShowsTheCameraAndBackClosesIt) {
     EXPECT_NE(Reader()->BarcodeScanner, nullptr);
 }
 
+// A second tap on the QR button while the view still fades in closes it for good: the end of the
+// fade-in must not hand the back button to a reader that is already closing.
+TEST_F(QRReader, ClosingWhileTheViewFadesInLeavesTheHomeViewAsItWas) {
+    Look("code128.png");
+    TapQR();
+    device.Wait(0.25);
+    TapQR();
+    device.Wait(1);
+    EXPECT_FALSE(ViewOpen());
+    EXPECT_EQ(Reader(), nullptr);
+    EXPECT_FALSE(Stack().isLocked());
+    EXPECT_NEAR(Back().Alpha, 0.2f, 1e-3);
+    EXPECT_FALSE(Back().Interactable);
+}
+
 // Codes that name no active POI: the exact text is compared, so surrounding spaces or a blank
 // text match nothing; the visitor gets the toast and the reader closes.
 TEST_F(QRReader, CodesThatNameNoPOIShowTheToastAndCloseTheReader) {
