@@ -1,6 +1,6 @@
 #include "app/media/YoutubePlayer.h"
 
-#include "platform/anim/Tween.h"
+#include "app/widgets/OpacityFader.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Image.h"
 
@@ -55,29 +55,12 @@ void YoutubePlayer::SetActive(bool setActive) {
     }
 }
 
-void YoutubePlayer::Fade(float from, float to, std::function<void()> done) {
-    auto& engine = platform::TweenEngine::Current();
-    engine.Cancel(fade_);
-    auto group = PlayerCanvas;
-    group->SetAlpha(from);
-    fade_ = platform::Tween<float>(from, to, FadeSeconds)
-                .Easing(platform::Ease::CubicInOut)
-                .OnUpdate([group](float alpha) {
-                    if (auto* g = group.Get()) {
-                        g->SetAlpha(alpha);
-                    }
-                })
-                .OnComplete(std::move(done))
-                .AliveWhile(AliveToken())
-                .Start(engine);
-}
-
 void YoutubePlayer::Open(const std::string& Url) {
     SetActive(true);
     if (auto* page = YTWebView.Get()) {
         page->StartSequence(page->Open(Url));
     }
-    Fade(0, 1, {});
+    OpacityFader::Fade(GetElement(), 0, 1, FadeSeconds);
     IsActive = true;
 }
 
@@ -88,16 +71,21 @@ void YoutubePlayer::Close() {
         return;
     }
     if (group->Alpha() < 1) {
-        platform::TweenEngine::Current().Cancel(fade_);
+        OpacityFader::Stop(GetElement());
         group->SetAlpha(0);
         SetActive(false);
         return;
     }
-    Fade(1, 0, [this] { SetActive(false); });
+    auto self = platform::Component::WeakOf(this);
+    OpacityFader::Fade(GetElement(), 1, 0, FadeSeconds, 0, [self] {
+        if (YoutubePlayer* player = self.Get()) {
+            player->SetActive(false);
+        }
+    });
 }
 
 void YoutubePlayer::OnDestroy() {
-    close_.Reset(); // a running fade ends with the element (AliveWhile)
+    close_.Reset();
 }
 
 } // namespace guide

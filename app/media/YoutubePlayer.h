@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/media/WebView.h"
-#include "platform/anim/TweenEngine.h"
 #include "platform/core/CallbackList.h"
 #include "platform/core/Color.h"
 #include "platform/ui/Button.h"
@@ -38,10 +37,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    void Fade(float from, float to, std::function<void()> done);
-
     platform::CallbackSubscription close_;
-    platform::TweenHandle fade_;
 };
 
 } // namespace guide
