@@ -253,15 +253,30 @@ platform::Sequence ProjectBaseController::QRAction(bool opened) {
         }
     } else {
         usable(home, history->count() == 0 || history->get(1).name == Modules::Home);
+        // Set again, so the header follows the page's scroll position.
+        auto* details = dynamic_cast<ProjectDetailsViewController*>(DetailsViewController);
+        if (platform::ScrollRect* scroll = details ? details->DetailsViewScrollAreaRect.Get() : nullptr) {
+            scroll->SetVerticalNormalizedPosition(scroll->VerticalNormalizedPosition());
+        }
     }
     co_return;
+}
+
+void ProjectBaseController::OpenPOIDetails(const POIDataRow& poi) {
+    auto* details = dynamic_cast<ProjectDetailsViewController*>(DetailsViewController);
+    if (details == nullptr) {
+        UIBase::OpenPOIDetails(poi);
+        return;
+    }
+    StartSequence(details->LoadPOIDetails(poi, 0, false, false, false, {}));
 }
 
 platform::Sequence ProjectBaseController::OnTranslate() {
     if (HomeViewController != nullptr && Trans) {
         HomeViewController->OnTranslate(*Trans);
     }
-    if (auto* details = dynamic_cast<ProjectDetailsViewController*>(DetailsViewController); details && Trans) {
+    if (auto* details = dynamic_cast<ProjectDetailsViewController*>(DetailsViewController);
+        details && Trans) {
         details->OnTranslate(*Trans);
     }
     co_return;

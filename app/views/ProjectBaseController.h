@@ -31,6 +31,7 @@ public:
 
     platform::Sequence OnTranslate() override;
     platform::Sequence QRAction(bool opened) override;
+    void OpenPOIDetails(const POIDataRow& poi) override;
     bool ModuleAvailable(const std::string& module) const override;
     void StatConsentAnswered() override;
 

@@ -1,5 +1,6 @@
 #include "app/views/ProjectDetailsViewController.h"
 
+#include "app/media/VideoHandler.h"
 #include "app/project/History.h"
 #include "app/settings/AppSettings.h"
 #include "app/views/ProjectBaseController.h"
@@ -7,6 +8,7 @@
 #include "app/widgets/OpacityFader.h"
 #include "app/widgets/Slider2.h"
 #include "app/widgets/ThemeColors.h"
+#include "platform/core/Failure.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/core/TextHelpers.h"
@@ -15,6 +17,8 @@
 #include "platform/ui/OpacityGroup.h"
 #include "platform/ui/Text.h"
 
+#include <filesystem>
+
 namespace guide {
 
 using namespace details_view;
@@ -22,10 +26,24 @@ using namespace details_view;
 void ProjectDetailsViewController::AddVideoSlot(const POIDataRow& POI, platform::Element& container) {
     StopSequence(videoPlayerSequence);
     if (platform::Templates::Exists("UIVideoPlayer")) {
+        platform::Element* player = nullptr;
         try {
-            platform::Templates::Instantiate("UIVideoPlayer", container);
+            player = platform::Templates::Instantiate("UIVideoPlayer", container);
+            auto* handler = player->GetComponent<VideoHandler>();
+            if (handler == nullptr) {
+                throw platform::Failure("the video player has no VideoHandler");
+            }
+            handler->Initialize(BaseController ? BaseController->MainColor : platform::Color::White());
+            const ProjectData* project = BaseController && BaseController->SelectedProject
+                                             ? &*BaseController->SelectedProject
+                                             : nullptr;
+            const std::string file =
+                (std::filesystem::path(AppSettings::Path("", project)) / platform::Trim(POI.Video)).string();
+            // The load runs on the player, so it ends with the element when the page is left.
+            videoPlayerSequence = handler->StartSequence(handler->Load(file));
         } catch (const std::exception& e) {
             platform::Log::Error("POI video load failed: " + std::string(e.what()));
+            platform::Element::Destroy(player);
         }
         return;
     }

@@ -1,5 +1,6 @@
 #include "app/media/QR.h"
 #include "app/project/History.h"
+#include "app/views/ProjectDetailsViewController.h"
 #include "platform/media/SimCameraService.h"
 #include "tests/support/GuideDevice.h"
 #include "tests/support/MediaFixtures.h"
@@ -190,13 +191,23 @@ TEST_F(QRReader, OtherBarcodesAreIgnoredAndDecodesComeASecondApart) {
     EXPECT_FALSE(device.H().Log().Contains("LoadPOIWithQRCodeSearch"));
 }
 
-TEST_F(QRReader, APOICodeSelectsThePOIAndVibrates) {
+TEST_F(QRReader, APOICodeOpensItsPageAndClosesTheReader) {
     Look("nave.png");
     TapQR();
-    device.Wait(1);
+    device.Wait(3);
     EXPECT_EQ(device.Shell().SelectedPOI, 100);
     EXPECT_EQ(device.Shell().SelectedCategory, 10);
     EXPECT_TRUE(device.H().Log().Contains("Vibrate"));
+    auto* page = dynamic_cast<guide::ProjectDetailsViewController*>(device.Shell().DetailsViewController);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(device.Shown("Canvas/DetailsView"));
+    ASSERT_TRUE(page->ShownPOI().has_value());
+    EXPECT_EQ(page->ShownPOI()->Id, 100);
+    EXPECT_FALSE(ViewOpen()) << "the page closed the reader";
+    EXPECT_EQ(Reader(), nullptr);
+    EXPECT_FALSE(Stack().isLocked());
+    EXPECT_EQ(Stack().get(1).name, "DETAILS");
+    EXPECT_FALSE(device.H().Log().Contains("LoadPOIWithQRCodeSearch error"));
 }
 
 // Without a camera, or when the visitor refuses it, the reader says why in the log and closes.

@@ -225,7 +225,7 @@ TEST_F(DetailsView, MediaAndActionsFollowTheDescriptionInOrder) {
     ASSERT_GE(names.size(), 9u);
     // Text, rule, text, picture, text from the description; then the media and actions.
     const std::vector<std::string> tail(names.end() - 5, names.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"DetailsViewRichTextVideo", "Slider2ForDetails",
+    EXPECT_EQ(tail, (std::vector<std::string>{"UIVideoPlayer", "Slider2ForDetails",
                                               "DetailsViewRichText", "POIActionButton",
                                               "DetailsViewRichTextWebLink"}));
     auto& container = device.H().Get(Container);
