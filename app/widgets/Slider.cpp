@@ -96,7 +96,12 @@ void Slider::InitializeIfNeeded(bool setButtonsAlpha) {
 }
 
 void Slider::Initialize(bool setButtonsAlpha, bool containerLocalPositionSetAllowed) {
+    // Until the visitor's first press, a settle (disabling, say) keeps the carousel on page 0.
     forceSliderToThisIndex_ = 0;
+    // A settle that was running belongs to the pages as they were; the new ones start at rest.
+    moveMode_ = Idle;
+    settleInPlace_ = false;
+    pressOnButton_ = false;
     slideMouseMovementPlusValue_ = FullScreenMouseMoveNeeded ? 1 : 0;
     try {
         slides_.clear();
@@ -155,11 +160,15 @@ void Slider::InitializePages() {
         }
         child->SetLocalPosition({0, 0});
         if (UseFadeAnimation) {
+            // Pages are counted among the active children: an inactive child 0 is no page, so the
+            // first real page is the one shown.
             platform::OpacityGroup* group = child->GetOrAddComponent<platform::OpacityGroup>();
             slidesCanvasGroup_.push_back(platform::Component::WeakOf(group));
-            if (child->SiblingIndex() > 0) {
+            if (k > 0) {
                 child->SetLocalPosition({FadeOffset, 0});
                 group->SetAlpha(0);
+            } else {
+                group->SetAlpha(1);
             }
         } else {
             child->SetLocalPosition({slideWidth_ * static_cast<float>(k), 0});
@@ -236,6 +245,10 @@ void Slider::Update() {
                 targetStartPos_ = PageX(targetIndex_);
                 moveMode_ = FollowingPointer;
                 lastPosition_ = mousePosition_;
+                // From the visitor's first press on, the gesture decides the page.
+                forceSliderToThisIndex_ = -1;
+                pressOnButton_ = PointerOnPageButton();
+                pressX_ = mousePosition_;
                 FireSlide(beforeEvent_, "Slider - BeforeEventTriggerer failed: ");
             }
         }
@@ -291,6 +304,19 @@ bool Slider::PointerOverSlider() {
     return over;
 }
 
+bool Slider::PointerOnPageButton() {
+    platform::Canvas* canvas = GetElement().GetCanvas();
+    if (!canvas) {
+        return false;
+    }
+    platform::Element* top = canvas->HitTestTop(canvas->GetInput().PointerPosition());
+    if (!top || !top->IsDescendantOf(GetElement())) {
+        return false;
+    }
+    auto* button = top->GetComponentInParent<platform::Button>();
+    return button && button->Interactable() && button->GetElement().IsDescendantOf(GetElement());
+}
+
 void Slider::MouseMoving() {
     const int divisor = slideMouseMovementPlusValue_ + slideCount_;
     if (divisor <= 0 || slides_.empty()) {
@@ -331,11 +357,18 @@ void Slider::CalculatePositions(bool checkRaycast) {
         slideFixVector_ = {};
         slidesAnimStartPositions_.clear();
         int index = forceSliderToThisIndex_;
-        if (index == -1) {
+        platform::Canvas* canvas = GetElement().GetCanvas();
+        const float dragThreshold = canvas ? canvas->DragThreshold() : 0;
+        if (index == -1 && pressOnButton_ && std::fabs(mousePosition_ - pressX_) < dragThreshold) {
+            // The press was a tap on a page's button (its click happened): the page stays.
+            index = targetIndex_;
+        } else if (index == -1) {
             const float d = (PageX(targetIndex_) - targetStartPos_) / slideWidth_;
             index = d < 0.3f ? targetIndex_ + 1 : (d > 0.3f ? targetIndex_ - 1 : -1);
         }
+        pressOnButton_ = false;
         const int idx = std::max(0, std::min(index, slideCount_ - 1));
+        settleInPlace_ = idx == targetIndex_;
         if (!UseFadeAnimation) {
             for (int i = 0; i < static_cast<int>(slides_.size()); ++i) {
                 platform::Element* page = Page(i);
@@ -348,7 +381,9 @@ void Slider::CalculatePositions(bool checkRaycast) {
             prevIndex_ = targetIndex_;
         }
         targetIndex_ = idx;
+        deciding_ = true;
         FireSlide(afterEvent_, "Slider - AfterEvent failed: ");
+        deciding_ = false;
 
         const bool canPrev = targetIndex_ != 0 && !forceDisableBTNs_;
         const bool canNext = targetIndex_ != slideCount_ - 1 && !forceDisableBTNs_;
@@ -368,7 +403,10 @@ void Slider::CalculatePositions(bool checkRaycast) {
     startTime_ = Now();
     if (UseFadeAnimation) {
         moveMode_ = SettlingByFade;
-        if (platform::Element* incoming = Page(targetIndex_)) {
+        // A settle on the page already shown brings it back from wherever the drag left it; only
+        // a new page enters from the side.
+        platform::Element* incoming = Page(targetIndex_);
+        if (incoming && !settleInPlace_) {
             incoming->SetLocalPosition({prevIndex_ < targetIndex_ ? FadeEntry : -FadeEntry, 0});
             incoming->GetOrAddComponent<platform::OpacityGroup>()->SetAlpha(0);
         }
@@ -418,7 +456,7 @@ void Slider::FinalPositionMoverWithFade() {
     const float s = static_cast<float>((Now() - startTime_) * 2);
     timeStep_ = s;
     platform::Element* incoming = Page(targetIndex_);
-    platform::Element* outgoing = Page(prevIndex_);
+    platform::Element* outgoing = settleInPlace_ || prevIndex_ == targetIndex_ ? nullptr : Page(prevIndex_);
     if (incoming) {
         incoming->SetLocalPosition({AnimHelper::SmoothStep(incoming->LocalPosition().X, 0, s), 0});
         platform::OpacityGroup* group = incoming->GetOrAddComponent<platform::OpacityGroup>();
@@ -520,7 +558,9 @@ void Slider::SetAvailabilityTo(bool newStatus, bool triggerClickDown) {
         forceDisableBTNs_ || !isEnabled_ || targetIndex_ == slideCount_ - 1 ? InactiveUIButtonAlpha : 1;
     animateUIButtonTime_ = Now();
     lastActionTime_ = Now();
-    if (!newStatus) {
+    // Switched off by a handler of the after event, the carousel keeps the settle just decided
+    // (deciding again from the drag would send it elsewhere).
+    if (!newStatus && !deciding_) {
         moveMode_ = Idle;
         CalculatePositions(false);
     }

@@ -120,6 +120,8 @@ private:
     float PageX(int index) const;
     void SetPageX(int index, float x);
     bool PointerOverSlider();
+    // Whether the topmost element under the pointer is an enabled button on one of the pages.
+    bool PointerOnPageButton();
     bool PointerOutsideScreen() const;
     void MouseMoving();
     void FinalPositionMoverWithSlide();
@@ -159,6 +161,9 @@ private:
     float targetStartPos_ = 0;
     int slideMouseMovementPlusValue_ = 0;
     bool forceClickCalled_ = false;
+    // A press that began on a button of a page; released without a drag it was the button's tap.
+    bool pressOnButton_ = false;
+    float pressX_ = 0;
 
     // The settle, and programmatic moves.
     int targetIndex_ = 0;
@@ -171,6 +176,10 @@ private:
     float timeStep_ = 0;
     bool disableClickEvents_ = false;
     bool forceDisableBTNs_ = false;
+    // The settle returns to the page already shown (fade mode brings it back rather than in).
+    bool settleInPlace_ = false;
+    // The after event of a decided settle is running.
+    bool deciding_ = false;
 
     // The buttons' fade, and the last activity (the automatic advance waits for quiet).
     float animateUIPrevButtonTo_ = -1;

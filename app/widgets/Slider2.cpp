@@ -446,7 +446,11 @@ void Slider2::ToggleActiveCircle(bool isActiveState) {
     }
     circleTargetAlpha_ = isActiveState ? 1 : DimmedCircleAlpha;
     if (isActiveState) {
-        lastAutoSlideIndex_ = FindCurrentVisibleSlide();
+        // With several slides in view the probe finds the first slide whose viewport-wide span
+        // holds it, which is the one before the current: the index stays as the move set it.
+        if (VisibleSlides < 2) {
+            lastAutoSlideIndex_ = FindCurrentVisibleSlide();
+        }
         const float d = row->Child(0)->Width() + 5;
         const float n = static_cast<float>(row->ChildCount());
         circleTargetXPosition_ =

@@ -367,6 +367,32 @@ TEST_F(Slider2Test, MultiSlideModeShiftsTheEdgeSlidesAndLetsADragPassTheLastStep
     EXPECT_FLOAT_EQ(s.DesiredAnchorPos().X, -300);
 }
 
+// With dots, every step of a multi-slide slider moves on from where the last one ended.
+TEST_F(Slider2Test, MultiSlideModeWithDotsStepsThroughEveryPosition) {
+    Slider2& s = Make(
+        [](Slider2& sl) {
+            sl.VisibleSlides = 3;
+            sl.ShowCircles = true;
+        },
+        [](Slider2& sl) {
+            for (int i = 0; i < 5; ++i) {
+                sl.AddImage(Picture(40, 30), "", true, "Slider2ImageItem");
+            }
+        });
+    Element* row = s.DotRow();
+    for (int step = 1; step <= 2; ++step) {
+        s.Next();
+        Seconds(0.4);
+        ExpectRestingOn(step, 100);
+        EXPECT_EQ(s.PositionCircle()->LocalPosition().X,
+                  row->Child(static_cast<size_t>(step))->LocalPosition().X)
+            << "the position dot marks slide " << step;
+    }
+    s.Prev();
+    Seconds(0.4);
+    ExpectRestingOn(1, 100);
+}
+
 TEST_F(Slider2Test, ImageViewerFitsEachPictureInsideItsMargins) {
     struct Expected {
         Vec2 Position, Size;

@@ -139,12 +139,6 @@ protected:
             EXPECT_NEAR(X(i), Width * static_cast<float>(i - index), 1.0f) << "page " << i;
         }
     }
-    // Settles once on page 0, as the first settle after an initialization always does.
-    void FirstSettle() {
-        Tap(180);
-        Settle();
-        events.clear();
-    }
 
     platform::SimPlatform sim;
     platform::Canvas canvas;
@@ -193,14 +187,8 @@ TEST_F(SliderTest, InitializationLaysOutPagesDotsCounterAndButtons) {
     EXPECT_FLOAT_EQ(ButtonAlpha(next), 1);
 }
 
-TEST_F(SliderTest, TapsAdvanceOnePageAndTheFirstSettleAfterAnInitializationGoesToPageZero) {
+TEST_F(SliderTest, TapsAdvanceOnePageFromTheFirstOneOn) {
     Slider& s = Make(3);
-    Tap(180);
-    Settle();
-    ExpectRestingOn(0);
-    EXPECT_EQ(events, (std::vector<std::string>{"init Carousel 3", "before 0 Page0", "after 0 Page0",
-                                                "finish 0 Page0"}));
-
     events.clear();
     Tap(180);
     EXPECT_EQ(events, (std::vector<std::string>{"before 0 Page0", "after 1 Page1"}))
@@ -224,7 +212,6 @@ TEST_F(SliderTest, TapsAdvanceOnePageAndTheFirstSettleAfterAnInitializationGoesT
 
 TEST_F(SliderTest, ASlideSettleEndsWithinRoundingOfItsTargetWithoutSnapping) {
     Make(3);
-    FirstSettle();
     Tap(180);
     int frames = 0;
     while (slider->MoveMode() == Slider::SettlingBySlide && frames < 200) {
@@ -280,7 +267,6 @@ TEST_F(SliderTest, ARightDragGoesBackOnlyBeyondThreeTenthsOfAPage) {
 TEST_F(SliderTest, PagesStopFollowingAtTheEndsOfTheDragRange) {
     frameSeconds = 1.0 / 30;
     Make(3);
-    FirstSettle();
     Drag(40, 340, false);
     EXPECT_LT(X(0), 20) << "page 0 never passes 20 units right of its rest";
     EXPECT_GT(X(0), 20 - 15);
@@ -292,7 +278,7 @@ TEST_F(SliderTest, PagesStopFollowingAtTheEndsOfTheDragRange) {
 
 TEST_F(SliderTest, ASinglePageDoesNotFollowThePointer) {
     Slider& s = Make(1);
-    FirstSettle();
+    events.clear();
     Drag(100, 250, false);
     EXPECT_EQ(s.MoveMode(), Slider::Idle);
     EXPECT_FLOAT_EQ(X(0), 0);
@@ -303,7 +289,7 @@ TEST_F(SliderTest, ASinglePageDoesNotFollowThePointer) {
 TEST_F(SliderTest, ADragReleasedOutsideLeavesThePagesUntilTheNextReleaseOverIt) {
     frameSeconds = 1.0 / 30;
     Slider& s = Make(3);
-    FirstSettle();
+    events.clear();
     input.PressAt({300, PageY});
     Frame(1);
     for (float x = 285; x >= 210; x -= 15) {
@@ -329,7 +315,6 @@ TEST_F(SliderTest, ADragReleasedOutsideLeavesThePagesUntilTheNextReleaseOverIt) 
 TEST_F(SliderTest, AFingerLeavingTheScreenStopsTheDrag) {
     frameSeconds = 1.0 / 30;
     Slider& s = Make(3);
-    FirstSettle();
     input.PressAt({200, PageY});
     Frame(1);
     input.MoveTo({150, PageY});
@@ -487,7 +472,6 @@ TEST_F(SliderTest, AutomaticAdvanceIsOffBelowOneSecond) {
 
 TEST_F(SliderTest, ForcedOffButtonsStopProgrammaticMovesButNotDragging) {
     Slider& s = Make(3, [](Slider& sl) { sl.AutoSlideInterval = 3; });
-    FirstSettle();
     s.ForceDisableButtons();
     Seconds(0.4);
     EXPECT_FLOAT_EQ(ButtonAlpha(prev), 0.2f);
@@ -558,7 +542,6 @@ TEST_F(SliderTest, ThePositionDotDimsWhileDraggingAndLandsOnItsSlot) {
     ASSERT_NE(dot, nullptr);
     EXPECT_EQ(dot->GetComponent<platform::Image>()->GetColor(), *platform::Color::ParseHtml("#8a6a33"));
     EXPECT_EQ(prev->GetComponent<platform::Image>()->GetColor(), *platform::Color::ParseHtml("#8a6a33"));
-    FirstSettle();
     Drag(300, 200, false);
     EXPECT_LT(s.CurrentCircleCanvas()->Alpha(), 0.9f);
     input.Release();
@@ -614,9 +597,137 @@ TEST_F(SliderTest, FadeModeDragsFadeOutThePageTheyLeave) {
     }
 }
 
-TEST_F(SliderTest, TheMenuCoveringTheCarouselTakesThePress) {
+// Every settle in fade mode ends with the page it chose fully shown at its place, also when that
+// is the page shown before: a tap on a single page, a drag on the last page, the first tap
+// of a fresh carousel, a re-initialization during a fade, and an inactive first child.
+TEST_F(SliderTest, FadeModeAlwaysEndsOnAVisiblePage) {
+    struct Case {
+        const char* Name;
+        int Pages;
+        std::vector<bool> Active;
+        std::function<void(Slider&)> Act;
+        int Shown; // child index of the page that must be visible
+    };
+    const std::vector<Case> cases = {
+        {"a tap on a single page", 1, {}, [this](Slider&) { Tap(180); }, 0},
+        {"the first tap of a fresh carousel", 3, {}, [this](Slider&) { Tap(180); }, 1},
+        {"a left drag on the last page",
+         3,
+         {},
+         [this](Slider& s) {
+             s.Last();
+             Settle();
+             Drag(300, 240);
+         },
+         2},
+        {"a tap, then a tap on the last page",
+         2,
+         {},
+         [this](Slider&) {
+             Tap(180);
+             Settle();
+             Tap(180);
+         },
+         1},
+        {"re-initialized during a fade",
+         3,
+         {},
+         [this](Slider& s) {
+             s.Next();
+             Frame(5);
+             s.Initialize(true, true);
+         },
+         0},
+        {"an inactive first child", 3, {false, true, true}, [](Slider&) {}, 1},
+        {"an inactive first child, then a tap", 3, {false, true, true}, [this](Slider&) { Tap(180); }, 2},
+    };
+    for (const Case& c : cases) {
+        canvas.Root().DestroyChildren();
+        Frame(1);
+        Slider& s = Make(
+            c.Pages, [](Slider& sl) { sl.UseFadeAnimation = true; }, c.Active);
+        c.Act(s);
+        Settle();
+        EXPECT_EQ(s.MoveMode(), Slider::Idle) << c.Name;
+        for (int i = 0; i < c.Pages; ++i) {
+            if (!container->Child(static_cast<size_t>(i))->ActiveSelf()) {
+                continue;
+            }
+            EXPECT_FLOAT_EQ(Alpha(i), i == c.Shown ? 1 : 0) << c.Name << ", page " << i;
+        }
+        EXPECT_NEAR(X(c.Shown), 0, 1) << c.Name;
+    }
+}
+
+TEST_F(SliderTest, TheFirstSwipeAfterAnInitializationDecidesThePage) {
     Slider& s = Make(3);
-    FirstSettle();
+    Drag(300, 200);
+    Settle();
+    ExpectRestingOn(1);
+
+    s.Initialize(true, true);
+    Frame(1);
+    ExpectRestingOn(0);
+    Drag(300, 200);
+    Settle();
+    ExpectRestingOn(1); // the swipe after a re-initialization counts too
+}
+
+// A handler of the after event that switches the carousel off (as a view does while it swaps the
+// content a page stands for) leaves the settle on the page the gesture chose.
+TEST_F(SliderTest, DisablingFromTheAfterEventKeepsThePageTheGestureChose) {
+    for (bool fade : {false, true}) {
+        canvas.Root().DestroyChildren();
+        Frame(1);
+        subscriptions.clear();
+        Slider& s = Make(3, [fade](Slider& sl) { sl.UseFadeAnimation = fade; });
+        subscriptions.clear();
+        auto off = s.After([&s](int, Element*, const Slider::Pages&) { s.SetAvailabilityTo(false, false); });
+        Drag(300, 200);
+        Settle();
+        EXPECT_EQ(s.TargetIndex(), 1) << (fade ? "fade" : "slide");
+        EXPECT_FALSE(s.IsEnabled());
+        if (fade) {
+            EXPECT_FLOAT_EQ(Alpha(1), 1);
+            EXPECT_FLOAT_EQ(Alpha(0), 0);
+        } else {
+            ExpectRestingOn(1);
+        }
+        off.Reset();
+        s.SetAvailabilityTo(true, false);
+        Drag(300, 200);
+        Settle();
+        EXPECT_EQ(s.TargetIndex(), 2) << "it goes on from there";
+    }
+}
+
+// A tap on a page's button is the button's: the carousel stays on the page; a drag that starts
+// on the button still turns the page.
+TEST_F(SliderTest, ATapOnAPagesButtonLeavesThePageWhereItIs) {
+    Make(3);
+    Element* open = container->Child(1)->AddChild("Open");
+    open->SetAnchors({0, 0}, {1, 1});
+    open->SetSizeDelta({-100, -100});
+    open->AddComponent<platform::Image>();
+    int clicks = 0;
+    auto* button = open->AddComponent<platform::Button>();
+    auto click = button->AddClickHandler([&clicks] { ++clicks; });
+    Drag(300, 200);
+    Settle();
+    ExpectRestingOn(1);
+    Tap(180);
+    Settle();
+    EXPECT_EQ(clicks, 1);
+    ExpectRestingOn(1);
+    Drag(200, 100);
+    Settle();
+    EXPECT_EQ(clicks, 1);
+    ExpectRestingOn(2);
+}
+
+TEST_F(SliderTest, TheMenuCoveringTheCarouselTakesThePress) {
+    Make(3);
+    events.clear();
     Element* menu = canvas.Root().AddChild("MenuView");
     menu->SetAnchors({0, 0}, {1, 1});
     menu->SetSizeDelta({0, 0});
@@ -684,11 +795,12 @@ TEST_F(SliderTest, EventRegistrationsAreOnePerEventAndFailingCallbacksAreLogged)
 }
 
 TEST_F(SliderTest, ASimulatedPressSettlesOnTheNextReleaseWhereverItIs) {
-    Slider& s = Make(3);
-    FirstSettle();
+    Slider& s = Make(4);
+    Tap(180);
+    Settle();
     s.SetAvailabilityTo(false, false);
     Settle();
-    ASSERT_EQ(s.TargetIndex(), 1);
+    ASSERT_EQ(s.TargetIndex(), 2);
     input.PressAt({120, 150}); // below the carousel
     Frame(1);
     events.clear();
@@ -699,9 +811,9 @@ TEST_F(SliderTest, ASimulatedPressSettlesOnTheNextReleaseWhereverItIs) {
     Frame(1);
     EXPECT_FALSE(s.ForceClickCalled());
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.front(), "after 2 Page2") << "settled without the over-slider test";
+    EXPECT_EQ(events.front(), "after 3 Page3") << "settled without the over-slider test";
     Settle();
-    ExpectRestingOn(2);
+    ExpectRestingOn(3);
 }
 
 TEST_F(SliderTest, ReinitializingRebuildsPagesAndDotsAndReturnsToPageZero) {
@@ -725,7 +837,6 @@ TEST_F(SliderTest, ReinitializingRebuildsPagesAndDotsAndReturnsToPageZero) {
 
 TEST_F(SliderTest, APressDuringASettleHoldsThePagesAndItsReleaseMovesOnAgain) {
     Slider& s = Make(3);
-    FirstSettle();
     Tap(180);
     Frame(5);
     ASSERT_EQ(s.MoveMode(), Slider::SettlingBySlide);
