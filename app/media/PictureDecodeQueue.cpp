@@ -1,6 +1,7 @@
 #include "app/media/PictureDecodeQueue.h"
 
 #include "platform/gfx/PictureDecoder.h"
+#include "platform/gfx/PictureScale.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -59,11 +60,12 @@ PictureDecodeQueue::~PictureDecodeQueue() {
     }
 }
 
-std::shared_ptr<const PictureDecodeJob> PictureDecodeQueue::Submit(std::string bytes,
-                                                                   ExpectedPicture expected) {
+std::shared_ptr<const PictureDecodeJob> PictureDecodeQueue::Submit(std::string bytes, ExpectedPicture expected,
+                                                                   platform::PictureSize cover) {
     auto job = std::make_shared<PictureDecodeJob>();
     job->bytes_ = std::move(bytes);
     job->expected_ = expected;
+    job->cover_ = cover;
     {
         std::lock_guard lock(state_->Mutex);
         state_->Jobs.push_back(job);
@@ -87,7 +89,10 @@ void PictureDecodeQueue::DecodeNow(PictureDecodeJob& job) {
             job.error_ = job.expected_ == ExpectedPicture::Webp ? "the data is not a WebP picture"
                                                                 : "the data is not a PNG or JPEG picture";
         } else {
-            job.picture_ = platform::PictureDecoder::Decode(bytes);
+            platform::MutablePicturePtr picture = platform::PictureDecoder::Decode(bytes);
+            const platform::PictureSize full{picture->Width(), picture->Height()};
+            const platform::PictureSize shown = platform::CoverSize(full, job.cover_);
+            job.picture_ = shown == full ? std::move(picture) : platform::ScaleDown(*picture, shown.Width, shown.Height);
         }
     } catch (const std::exception& e) {
         job.picture_.reset();

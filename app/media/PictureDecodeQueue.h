@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gfx/Picture.h"
+#include "platform/gfx/PictureScale.h"
 
 #include <atomic>
 #include <memory>
@@ -24,6 +25,7 @@ private:
     friend class PictureDecodeQueue;
     std::string bytes_;
     ExpectedPicture expected_ = ExpectedPicture::PngOrJpeg;
+    platform::PictureSize cover_;
     platform::PicturePtr picture_;
     std::string error_;
     std::atomic<bool> done_{false};
@@ -36,7 +38,10 @@ class PictureDecodeQueue {
 public:
     static PictureDecodeQueue& Shared();
 
-    std::shared_ptr<const PictureDecodeJob> Submit(std::string bytes, ExpectedPicture expected);
+    // A cover size above 0 reduces the decoded picture to what still covers that many pixels
+    // (see platform::CoverSize): a thumbnail is kept at the size it is shown.
+    std::shared_ptr<const PictureDecodeJob> Submit(std::string bytes, ExpectedPicture expected,
+                                                   platform::PictureSize cover = {});
 
     // Decodes on the calling thread (the same rules as the workers).
     static void DecodeNow(PictureDecodeJob& job);

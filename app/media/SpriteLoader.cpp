@@ -7,10 +7,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/TextHelpers.h"
 #include "platform/net/Network.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Image.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace guide {
@@ -29,6 +31,7 @@ struct SpriteLoader::State {
     float FixedHeight = 0;
     platform::Color OverwriteColor = platform::Color::Clear();
     int SiblingIndex = -1;
+    bool DecodeAtShownSize = false;
     ElementLoadFinishedCallback ElementLoadFinished;
 
     bool HasCallback() const { return HasParser || !CallbackMethod.empty(); }
@@ -96,6 +99,17 @@ platform::WeakRef<platform::Element> LoadTarget(platform::WeakRef<platform::Elem
         }
     }
     return target;
+}
+
+// The pixels an element covers on its canvas; nothing when it is on none or has no size.
+platform::PictureSize ShownPixels(const platform::Element* element) {
+    platform::Canvas* canvas = element ? element->GetCanvas() : nullptr;
+    if (!canvas) {
+        return {};
+    }
+    const platform::Rect rect = element->WorldRect();
+    const float scale = canvas->Scale();
+    return {static_cast<int>(std::ceil(rect.Width * scale)), static_cast<int>(std::ceil(rect.Height * scale))};
 }
 
 ExpectedPicture ExpectedPictureAt(const std::string& address) {
@@ -186,6 +200,7 @@ platform::Sequence LoadStep(std::shared_ptr<SpriteLoader::State> state,
                             platform::WeakRef<platform::Element> obj, std::string path, float minSize,
                             bool openFomStreamingAssets, bool autoCreate, float setY) {
     platform::WeakRef<platform::Element> target = LoadTarget(obj, autoCreate, setY);
+    const platform::PictureSize cover = state->DecodeAtShownSize ? ShownPixels(target.Get()) : platform::PictureSize{};
 
     const std::string address = URLFixer(path, openFomStreamingAssets);
     std::string readError;
@@ -207,7 +222,7 @@ platform::Sequence LoadStep(std::shared_ptr<SpriteLoader::State> state,
 
     platform::PicturePtr picture;
     if (readError.empty()) {
-        auto job = PictureDecodeQueue::Shared().Submit(std::move(bytes), ExpectedPictureAt(address));
+        auto job = PictureDecodeQueue::Shared().Submit(std::move(bytes), ExpectedPictureAt(address), cover);
         auto decoded = platform::WaitUntil([raw = job.get()] { return raw->Done(); });
         co_await decoded;
         picture = job->Picture();
@@ -265,6 +280,9 @@ void SpriteLoader::SetFixedHeight(float height) {
 void SpriteLoader::SetColor(platform::Color color) {
     state_->OverwriteColor = color;
 }
+void SpriteLoader::SetDecodeAtShownSize(bool shownSize) {
+    state_->DecodeAtShownSize = shownSize;
+}
 
 void SpriteLoader::Load(platform::Element* obj, const std::string& path, float minSize,
                         bool openFomStreamingAssets) {
@@ -308,6 +326,9 @@ platform::Color SpriteLoader::OverwriteColor() const {
 }
 int SpriteLoader::SiblingIndex() const {
     return state_->SiblingIndex;
+}
+bool SpriteLoader::DecodeAtShownSize() const {
+    return state_->DecodeAtShownSize;
 }
 
 } // namespace guide

@@ -47,6 +47,9 @@ public:
     void SetFixedHeight(float height);
     // Fully transparent black means no tint.
     void SetColor(platform::Color color);
+    // Pictures are decoded down to the pixels that still cover their element as it is when the
+    // load starts (thumbnails in lists); off by default, and kept for every later load.
+    void SetDecodeAtShownSize(bool shownSize);
 
     // Counts the request and starts loading path onto obj. minSize above 0 gives the element that
     // height (width by the aspect). openFomStreamingAssets: path is relative to the packaged assets.
@@ -66,6 +69,7 @@ public:
     float FixedHeight() const;
     platform::Color OverwriteColor() const;
     int SiblingIndex() const;
+    bool DecodeAtShownSize() const;
 
     struct State;
 

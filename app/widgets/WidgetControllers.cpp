@@ -4,6 +4,7 @@
 #include "app/widgets/LoadingDots.h"
 #include "app/widgets/Toaster.h"
 #include "app/widgets/UiGalleryController.h"
+#include "app/widgets/ValueHolder.h"
 #include "platform/scene/ComponentTypes.h"
 
 namespace guide {
@@ -14,6 +15,7 @@ void RegisterWidgetControllers() {
     platform::ComponentTypes::Register<LoadingDots>("LoadingDots", platform::ListedIn::Controllers);
     platform::ComponentTypes::Register<UiGalleryController>("UiGalleryController",
                                                             platform::ListedIn::Controllers);
+    platform::ComponentTypes::Register<ValueHolder>("ValueHolder");
 }
 
 } // namespace guide

@@ -96,4 +96,17 @@ MutablePicturePtr CropCenterSquare(const Picture& picture) {
     return result;
 }
 
+PictureSize CoverSize(PictureSize picture, PictureSize cover) {
+    if (picture.Width <= 0 || picture.Height <= 0 || (cover.Width <= 0 && cover.Height <= 0)) {
+        return picture;
+    }
+    const double sx = cover.Width > 0 ? double(cover.Width) / picture.Width : 0;
+    const double sy = cover.Height > 0 ? double(cover.Height) / picture.Height : 0;
+    const double s = std::max(sx, sy);
+    if (s >= 1) {
+        return picture;
+    }
+    return {std::max(1, int(std::ceil(picture.Width * s))), std::max(1, int(std::ceil(picture.Height * s)))};
+}
+
 } // namespace platform

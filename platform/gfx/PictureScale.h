@@ -17,6 +17,16 @@ struct FitSize {
 };
 FitSize FitWithin(int width, int height, int maxSide);
 
+// The size a picture of width × height pixels is reduced to so that it still covers a
+// coverWidth × coverHeight area at its own aspect (never enlarged). Sizes of 0 or less mean no
+// limit on that side; with both 0 the size stays.
+struct PictureSize {
+    int Width = 0;
+    int Height = 0;
+    bool operator==(const PictureSize&) const = default;
+};
+PictureSize CoverSize(PictureSize picture, PictureSize cover);
+
 // The middle square of the picture (the whole picture when it is square).
 MutablePicturePtr CropCenterSquare(const Picture& picture);
 
