@@ -60,8 +60,8 @@ PictureDecodeQueue::~PictureDecodeQueue() {
     }
 }
 
-std::shared_ptr<const PictureDecodeJob> PictureDecodeQueue::Submit(std::string bytes, ExpectedPicture expected,
-                                                                   platform::PictureSize cover) {
+std::shared_ptr<const PictureDecodeJob>
+PictureDecodeQueue::Submit(std::string bytes, ExpectedPicture expected, platform::PictureSize cover) {
     auto job = std::make_shared<PictureDecodeJob>();
     job->bytes_ = std::move(bytes);
     job->expected_ = expected;

@@ -109,7 +109,8 @@ platform::PictureSize ShownPixels(const platform::Element* element) {
     }
     const platform::Rect rect = element->WorldRect();
     const float scale = canvas->Scale();
-    return {static_cast<int>(std::ceil(rect.Width * scale)), static_cast<int>(std::ceil(rect.Height * scale))};
+    return {static_cast<int>(std::ceil(rect.Width * scale)),
+            static_cast<int>(std::ceil(rect.Height * scale))};
 }
 
 ExpectedPicture ExpectedPictureAt(const std::string& address) {
@@ -200,7 +201,8 @@ platform::Sequence LoadStep(std::shared_ptr<SpriteLoader::State> state,
                             platform::WeakRef<platform::Element> obj, std::string path, float minSize,
                             bool openFomStreamingAssets, bool autoCreate, float setY) {
     platform::WeakRef<platform::Element> target = LoadTarget(obj, autoCreate, setY);
-    const platform::PictureSize cover = state->DecodeAtShownSize ? ShownPixels(target.Get()) : platform::PictureSize{};
+    const platform::PictureSize cover =
+        state->DecodeAtShownSize ? ShownPixels(target.Get()) : platform::PictureSize{};
 
     const std::string address = URLFixer(path, openFomStreamingAssets);
     std::string readError;

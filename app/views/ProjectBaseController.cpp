@@ -6,8 +6,10 @@
 #include "app/project/ShellPreferences.h"
 #include "app/settings/AppSettings.h"
 #include "app/views/ProjectDetailsViewController.h"
+#include "app/views/POIPlaceholderPage.h"
+#include "app/views/ProjectCategoryViewController.h"
 #include "app/views/ProjectHomeViewController.h"
-#include "app/views/ProjectOverviewController.h"
+#include "app/views/ProjectListViewController.h"
 #include "app/widgets/OpacityFader.h"
 #include "app/widgets/Slider2.h"
 #include "platform/core/Log.h"
@@ -23,11 +25,22 @@ double ProjectBaseController::Now() const {
 
 void ProjectBaseController::Awake() {
     UIBase::Awake();
-    // The categories page starts inactive, so it cannot announce itself; the scene's one is found here.
+    // The views start inactive, so they cannot announce themselves; the scene's ones are found here.
+    const platform::Element& root = GetElement();
     CategoryViewController =
-        GetElement().GetComponentInChildren<ProjectOverviewController>(platform::IncludeInactive::Yes);
+        root.GetComponentInChildren<ProjectCategoryViewController>(platform::IncludeInactive::Yes);
+    ListViewController =
+        root.GetComponentInChildren<ProjectListViewController>(platform::IncludeInactive::Yes);
+    DetailsPage = root.GetComponentInChildren<POIPlaceholderPage>(platform::IncludeInactive::Yes);
+    DetailsViewController = DetailsPage;
     if (CategoryViewController != nullptr) {
         CategoryViewController->BaseController = this;
+    }
+    if (ListViewController != nullptr) {
+        ListViewController->BaseController = this;
+    }
+    if (DetailsPage != nullptr) {
+        DetailsPage->BaseController = this;
     }
 }
 
@@ -91,6 +104,15 @@ void ProjectBaseController::RunUISetup() {
     if (auto* details = dynamic_cast<ProjectDetailsViewController*>(DetailsViewController)) {
         details->InitializeView();
     }
+    if (CategoryViewController != nullptr) {
+        CategoryViewController->InitializeView();
+        CategoryViewController->RegisterEvents();
+    }
+    if (ListViewController != nullptr) {
+        ListViewController->CategoryViewController = CategoryViewController;
+        ListViewController->InitializeView();
+        ListViewController->RegisterEvents();
+    }
     FixBackButton();
     StartSequence(ShowHomeView());
     try {
@@ -149,6 +171,9 @@ platform::Sequence ProjectBaseController::RestoreUI() {
     if (restore == Modules::Category && CategoryChooserIsHome()) {
         restore = Modules::Home;
     }
+    if (restore == Modules::List || restore == Modules::Map || restore == Modules::Details) {
+        RestoreListAndMap();
+    }
     co_await platform::EndOfFrame();
     for (const char* module :
          {Modules::Home, Modules::Category, Modules::List, Modules::Map, Modules::Details}) {
@@ -156,6 +181,32 @@ platform::Sequence ProjectBaseController::RestoreUI() {
     }
     co_await platform::EndOfFrame();
     StackActionsForShow(restore, restorePoint);
+}
+
+void ProjectBaseController::RestoreListAndMap() {
+    if (Groups.size() == 1 && Categories.size() == 1) {
+        SelectedCategory = Categories.front()->Id;
+    } else if (SelectedCategory == 0 && !Categories.empty()) {
+        // The menu's List and Map entries carry no category: the first one is shown.
+        SelectedCategory = Categories.front()->Id;
+    }
+    if (CategoryViewController != nullptr) {
+        for (const auto& category : Categories) {
+            if (category->Id == SelectedCategory) {
+                CategoryViewController->LoadSubCategoriesOf(category->Group, true);
+            }
+        }
+    }
+    if (ListViewController != nullptr) {
+        ListViewController->GetElement().SetActive(true);
+        ListViewController->LoadMaps();
+        ListViewController->LoadPOIs();
+        ListViewController->POIPositionsFixer();
+        ListViewController->mapViewIsSelected = history->getRestorePoint().name == Modules::Map;
+    }
+    if (auto* c = canvas.Get()) {
+        c->MarkLayoutDirty();
+    }
 }
 
 void ProjectBaseController::StackActionHandler() {
@@ -211,6 +262,15 @@ void ProjectBaseController::StackActionsForShow(const std::string& _prev, const 
     }
 }
 
+std::string ProjectBaseController::BackLabel(const std::string& module) const {
+    const std::string key = "navigation_" + module;
+    if (const std::string* text = Trans->texts.Find(key)) {
+        return *text;
+    }
+    // The tables name only some modules; a raw key must never show on the button.
+    return Trans->Get(module == Modules::Map ? "map" : "back");
+}
+
 void ProjectBaseController::FixBackButton() {
     platform::Button* button = BackButton.Get();
     if (button == nullptr) {
@@ -226,7 +286,7 @@ void ProjectBaseController::FixBackButton() {
     }
     if (Trans) {
         if (auto* label = element.GetComponentInChildren<platform::Text>(platform::IncludeInactive::Yes)) {
-            label->SetText(Trans->Get("navigation_" + history->getPrev().name));
+            label->SetText(BackLabel(history->getPrev().name));
         }
     }
     OpacityFader::FadeTo(element, 1, BackButtonFadeSeconds);
@@ -272,8 +332,13 @@ void ProjectBaseController::OpenPOIDetails(const POIDataRow& poi) {
 }
 
 platform::Sequence ProjectBaseController::OnTranslate() {
-    if (HomeViewController != nullptr && Trans) {
-        HomeViewController->OnTranslate(*Trans);
+    if (Trans) {
+        if (HomeViewController != nullptr) {
+            HomeViewController->OnTranslate(*Trans);
+        }
+        if (ListViewController != nullptr) {
+            ListViewController->OnTranslate(*Trans);
+        }
     }
     if (auto* details = dynamic_cast<ProjectDetailsViewController*>(DetailsViewController);
         details && Trans) {

@@ -12,8 +12,10 @@
 
 namespace guide {
 
+class POIPlaceholderPage;
+class ProjectCategoryViewController;
 class ProjectHomeViewController;
-class ProjectOverviewController;
+class ProjectListViewController;
 
 // The project scene's controller: finishes the scene set-up on top of the shell, turns the back
 // key and the header back button into a step back along the navigation stack, labels the back
@@ -23,6 +25,8 @@ public:
     static void DeclareProperties(platform::PropertyList<ProjectBaseController>& list);
     void StackActionHandler() override;
     void FixBackButton();
+    // The back button's label for going back to module.
+    std::string BackLabel(const std::string& module) const;
     void StackActionsForHide(const std::string& _current, const std::string& _prev, bool _animateIt);
     void StackActionsForShow(const std::string& _prev, const HistoryInfo& _prevInfo);
     void RunUISetup();
@@ -45,9 +49,11 @@ public:
     platform::WeakRef<platform::Image> LogoImage;
     platform::WeakRef<platform::Image> HeaderImage;
     ProjectHomeViewController* HomeViewController = nullptr;
-    ProjectOverviewController* CategoryViewController = nullptr;
-    StackView* ListViewController = nullptr;
+    ProjectCategoryViewController* CategoryViewController = nullptr;
+    ProjectListViewController* ListViewController = nullptr;
     StackView* DetailsViewController = nullptr;
+    // The page a list row or a marker opens (DetailsViewController's own type).
+    POIPlaceholderPage* DetailsPage = nullptr;
     std::string POIViewTemplate;
     std::string POIMarkerTemplate;
     double stackLockedUntil = 0;
@@ -59,6 +65,8 @@ protected:
 
 private:
     void SceneStart();
+    // What a restore of the list, the map or a POI page needs before the view is shown.
+    void RestoreListAndMap();
     StackView* ViewOf(const std::string& module) const;
     double Now() const;
 };

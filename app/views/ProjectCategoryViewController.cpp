@@ -1,5 +1,6 @@
 #include "app/views/ProjectCategoryViewController.h"
 
+#include "app/data/RecordModule.h"
 #include "app/project/History.h"
 #include "app/settings/AppSettings.h"
 #include "app/views/PictureFit.h"
@@ -50,7 +51,7 @@ void ProjectCategoryViewController::Start() {
 }
 
 platform::Element* ProjectCategoryViewController::MakeGroupSlide(platform::Element& parent,
-                                                                  const CategoryDataRow& group) {
+                                                                 const CategoryDataRow& group) {
     platform::Element* slide = platform::Templates::Instantiate("ProjectCategoryChooser", parent);
     slide->AddComponent<CategoryDataHolder>()->Data.Set(group);
     platform::Element* label = slide->Child(0);
@@ -61,13 +62,14 @@ platform::Element* ProjectCategoryViewController::MakeGroupSlide(platform::Eleme
 }
 
 platform::Element* ProjectCategoryViewController::MakeCategorySlide(platform::Element& parent,
-                                                                     CategoryDataRow& category) {
+                                                                    CategoryDataRow& category) {
     platform::Element* slide = platform::Templates::Instantiate("ProjectSubCategoryChooserSlide", parent);
     slide->AddComponent<CategoryDataHolder>()->Data.Set(category);
     category.Object = LinkTo(*slide);
     const platform::Color secondary = BaseController->SecondaryColor;
     if (platform::Element* picture = PartAt(slide, {PictureFrame, 0}); picture && !category.Image.empty()) {
-        const ProjectData* project = BaseController->SelectedProject ? &*BaseController->SelectedProject : nullptr;
+        const ProjectData* project =
+            BaseController->SelectedProject ? &*BaseController->SelectedProject : nullptr;
         pendingPictures_.push_back({picture->Weak(), AppSettings::Path(category.Image, project)});
     }
     for (size_t part : {size_t(1), size_t(2), size_t(5)}) {
@@ -125,7 +127,8 @@ void ProjectCategoryViewController::InitializeView() {
         try {
             MakeGroupSlide(groups->GetElement(), *group);
         } catch (const std::exception& e) {
-            platform::Log::Error(platform::FailureLine("ProjectCategoryViewController group slide failed: ", e));
+            platform::Log::Error(
+                platform::FailureLine("ProjectCategoryViewController group slide failed: ", e));
         }
     }
     for (const auto& category : BaseController->Categories) {
@@ -137,7 +140,8 @@ void ProjectCategoryViewController::InitializeView() {
         }
     }
     for (const auto& category : BaseController->Categories) {
-        if (platform::Element* slide = LinkedElement(category->Object); slide && category->Group != selected) {
+        if (platform::Element* slide = LinkedElement(category->Object);
+            slide && category->Group != selected) {
             slide->SetActive(false);
         }
     }
@@ -295,8 +299,8 @@ platform::Sequence ProjectCategoryViewController::FollowGroupWhenUnlocked() {
     co_await unlocked;
     followPending_ = false;
     Slider* groups = SecondViewCategoryChooserSlider.Get();
-    platform::Element* page = groups ? groups->GetSlides().at(static_cast<size_t>(groups->GetSlideIndex()))
-                                     : nullptr;
+    platform::Element* page =
+        groups ? groups->GetSlides().at(static_cast<size_t>(groups->GetSlideIndex())) : nullptr;
     auto* holder = page ? page->GetComponent<CategoryDataHolder>() : nullptr;
     if (holder != nullptr && holder->Data.Id != shownGroup_ && groups->IsEnabled()) {
         GroupChanged(page);
@@ -342,7 +346,11 @@ void ProjectCategoryViewController::LoadSubCategoriesOf(int LoadFromId, bool Ani
         shown(nullptr);
         return;
     }
-    anim->Get(chooser).Alpha(1, false).AlphaSpeed(AnimateIt ? FadeSeconds : QuickFadeSeconds).After(shown).Run(0);
+    anim->Get(chooser)
+        .Alpha(1, false)
+        .AlphaSpeed(AnimateIt ? FadeSeconds : QuickFadeSeconds)
+        .After(shown)
+        .Run(0);
 }
 
 platform::Element* ProjectCategoryViewController::FirstSubCategoryPage() const {
@@ -424,7 +432,8 @@ void ProjectCategoryViewController::OpenCategory(int id) {
                 BaseController->DB->StartStat(RecordModule::CATEGORY, id, BaseController->SelectedProject->Id,
                                               BaseController->SelectedProject->VersionCode, 0, 0, 0);
         } catch (const std::exception& e) {
-            platform::Log::Error(platform::FailureLine("ProjectCategoryViewController StartStat failed: ", e));
+            platform::Log::Error(
+                platform::FailureLine("ProjectCategoryViewController StartStat failed: ", e));
         }
     }
     if (ListViewController != nullptr) {
@@ -492,8 +501,9 @@ void ProjectCategoryViewController::StackActionsHide(const std::string&, const s
             HomeViewController->RestoreCarouselParts();
         }
     } catch (const std::exception& e) {
-        platform::Log::Error(platform::FailureText("StackActionHandler error in first slider child restore event: ", e) +
-                             ": " + platform::StackTrace(e));
+        platform::Log::Error(
+            platform::FailureText("StackActionHandler error in first slider child restore event: ", e) +
+            ": " + platform::StackTrace(e));
     }
     try {
         if (BaseController->DB && BaseController->OpenedCatStatId > 0) {
@@ -501,7 +511,8 @@ void ProjectCategoryViewController::StackActionsHide(const std::string&, const s
         }
         BaseController->OpenedCatStatId = 0;
     } catch (const std::exception& e) {
-        platform::Log::Error("StatPusher failed in StackActionHandler / Stack #2[LIST]: " + platform::StackTrace(e));
+        platform::Log::Error("StatPusher failed in StackActionHandler / Stack #2[LIST]: " +
+                             platform::StackTrace(e));
     }
 }
 
@@ -544,10 +555,13 @@ void ProjectCategoryViewController::StackActionsShow(const std::string&, const H
     OpacityFader::FadeTo(*categories, 1, FadeSeconds, 0, shown);
 }
 
-void ProjectCategoryViewController::DeclareProperties(platform::PropertyList<ProjectCategoryViewController>& list) {
+void ProjectCategoryViewController::DeclareProperties(
+    platform::PropertyList<ProjectCategoryViewController>& list) {
     list.Property("SecondViewCategoryChooser", &ProjectCategoryViewController::SecondViewCategoryChooser);
-    list.Property("SecondViewSubCategoryChooser", &ProjectCategoryViewController::SecondViewSubCategoryChooser);
-    list.Property("SecondViewCategoryChooserSlider", &ProjectCategoryViewController::SecondViewCategoryChooserSlider);
+    list.Property("SecondViewSubCategoryChooser",
+                  &ProjectCategoryViewController::SecondViewSubCategoryChooser);
+    list.Property("SecondViewCategoryChooserSlider",
+                  &ProjectCategoryViewController::SecondViewCategoryChooserSlider);
     list.Property("SecondViewSubCategoryChooserSlider",
                   &ProjectCategoryViewController::SecondViewSubCategoryChooserSlider);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/data/CategoryDataRow.h"
 #include "app/media/SpriteLoader.h"
 #include "app/project/StackView.h"
 #include "app/widgets/Slider.h"
@@ -28,7 +29,9 @@ class ProjectListViewController;
 // first text the group's name. Category slides ("ProjectSubCategoryChooserSlide"): child 0 → child
 // 0 the picture, children 1, 2 and 5 painted in the secondary colour, 3 the name, 4 the second
 // text, 6 the button that opens the category, 7 the visited mark, 8 the favourite mark.
-class ProjectCategoryViewController : public platform::Component, public StackView, public SpriteLoaderRoutines {
+class ProjectCategoryViewController : public platform::Component,
+                                      public StackView,
+                                      public SpriteLoaderRoutines {
 public:
     static void DeclareProperties(platform::PropertyList<ProjectCategoryViewController>& list);
 

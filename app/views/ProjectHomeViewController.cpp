@@ -4,7 +4,8 @@
 #include "app/settings/AppSettings.h"
 #include "app/shell/Translations.h"
 #include "app/views/ProjectBaseController.h"
-#include "app/views/ProjectOverviewController.h"
+#include "app/views/ProjectCategoryViewController.h"
+#include "app/views/ProjectListViewController.h"
 #include "app/widgets/OpacityFader.h"
 #include "app/widgets/Slider2.h"
 #include "app/widgets/ThemeColors.h"
@@ -231,7 +232,8 @@ void ProjectHomeViewController::AfterHomeFaded() {
         BaseController->history->unlockIt();
         BaseController->SelectedCategory = BaseController->Categories.front()->Id;
         CategoryViewController->GetElement().SetActive(false);
-        BaseController->StackActionsForShow(Modules::List, HistoryInfo{Modules::List});
+        BaseController->ListViewController->GetElement().SetActive(true);
+        BaseController->ListViewController->ShowPOIs();
         return;
     }
     CategoryViewController->AnimatedShowOfThisView();
@@ -259,6 +261,11 @@ void ProjectHomeViewController::StackActionsHide(const std::string&, const std::
             BaseController->StackActionsForHide(module, _prev, false);
         }
         OpacityFader::FadeTo(*view, 0, FadeSeconds, 0, done);
+        return;
+    }
+    // Another view's back step hides this one in passing: when it is already hidden, or is the
+    // view that step shows next, the step's own lock must hold until its animation ends.
+    if (!view->ActiveSelf() || _prev == Modules::Home) {
         return;
     }
     OpacityFader::Stop(*view);
@@ -295,13 +302,21 @@ void ProjectHomeViewController::StackActionsShow(const std::string&, const Histo
         history.unlockIt();
         history.unsetRestoreMode();
         home->BaseController->FixBackButton();
-        if (auto* overview = home->CategoryViewController) {
-            overview->GetElement().SetActive(false);
+        if (auto* categories = home->CategoryViewController) {
+            categories->DeactivateChoosers();
         }
         if (auto* slider = home->HomeViewSlider.Get()) {
             slider->SetAvailabilityTo(true);
         }
     });
+}
+
+void ProjectHomeViewController::RestoreCarouselParts() {
+    if (Slider2* slider = HomeViewSlider.Get()) {
+        for (platform::Element* child : slider->GetElement().Children()) {
+            child->SetActive(true);
+        }
+    }
 }
 
 void ProjectHomeViewController::DeclareProperties(platform::PropertyList<ProjectHomeViewController>& list) {

@@ -14,7 +14,7 @@
 namespace guide {
 
 class ProjectBaseController;
-class ProjectOverviewController;
+class ProjectCategoryViewController;
 class Slider2;
 class Translations;
 
@@ -31,7 +31,7 @@ public:
     platform::WeakRef<Slider2> HomeViewSlider;
     platform::WeakRef<platform::Button> HomeViewStartButton;
     ProjectBaseController* BaseController = nullptr;
-    ProjectOverviewController* CategoryViewController = nullptr;
+    ProjectCategoryViewController* CategoryViewController = nullptr;
 
     void OnTranslate(const Translations& Trans);
     void RegisterEvents();
@@ -42,6 +42,8 @@ public:
     void ApplyColors(platform::Color main, platform::Color background);
     // The start button takes taps (it waits for the consent answer on the first use).
     void SetStartEnabled(bool enabled);
+    // Activates every page of the welcome carousel again (a category view shown over it).
+    void RestoreCarouselParts();
 
     static constexpr double HeaderFadeSeconds = 0.3;
     static constexpr double EntranceSeconds = 0.4;

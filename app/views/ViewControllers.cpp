@@ -1,9 +1,11 @@
 #include "app/views/ViewControllers.h"
 
+#include "app/views/POIPlaceholderPage.h"
 #include "app/views/ProjectBaseController.h"
 #include "app/views/ProjectDetailsViewController.h"
+#include "app/views/ProjectCategoryViewController.h"
 #include "app/views/ProjectHomeViewController.h"
-#include "app/views/ProjectOverviewController.h"
+#include "app/views/ProjectListViewController.h"
 #include "platform/scene/ComponentTypes.h"
 
 namespace guide {
@@ -13,10 +15,14 @@ void RegisterViewControllers() {
                                                               platform::ListedIn::Controllers);
     platform::ComponentTypes::Register<ProjectHomeViewController>("ProjectHomeViewController",
                                                                   platform::ListedIn::Controllers);
-    platform::ComponentTypes::Register<ProjectOverviewController>("ProjectOverviewController",
+    platform::ComponentTypes::Register<ProjectCategoryViewController>("ProjectCategoryViewController",
+                                                                      platform::ListedIn::Controllers);
+    platform::ComponentTypes::Register<ProjectListViewController>("ProjectListViewController",
                                                                   platform::ListedIn::Controllers);
     platform::ComponentTypes::Register<ProjectDetailsViewController>("ProjectDetailsViewController",
                                                                      platform::ListedIn::Controllers);
+    platform::ComponentTypes::Register<POIPlaceholderPage>("POIPlaceholderPage",
+                                                           platform::ListedIn::Controllers);
 }
 
 } // namespace guide

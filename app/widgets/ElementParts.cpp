@@ -1,8 +1,10 @@
 #include "app/widgets/ElementParts.h"
 
+#include "app/widgets/OpacityFader.h"
 #include "platform/anim/Tween.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/OpacityGroup.h"
 #include "platform/ui/Text.h"
 
 namespace guide {
@@ -51,8 +53,24 @@ void PaintImages(platform::Element* element, platform::Color color) {
     }
 }
 
-void MoveLocal(platform::Element& element, platform::Vec2 from, platform::Vec2 to, double seconds, double delay,
-               std::function<void()> done) {
+void SetTakesInput(platform::Element* element, bool on) {
+    if (element == nullptr) {
+        return;
+    }
+    auto& group = OpacityFader::GroupOf(*element);
+    group.SetInteractable(on);
+    group.SetBlocksRaycasts(on);
+}
+
+void SetOpacity(platform::Element* element, float alpha) {
+    if (element != nullptr) {
+        OpacityFader::Stop(*element);
+        OpacityFader::GroupOf(*element).SetAlpha(alpha);
+    }
+}
+
+void MoveLocal(platform::Element& element, platform::Vec2 from, platform::Vec2 to, double seconds,
+               double delay, std::function<void()> done) {
     element.SetLocalPosition(from);
     auto weak = element.Weak();
     platform::Tween<platform::Vec2>(from, to, seconds)

@@ -28,6 +28,10 @@ void PaintImage(platform::Element* element, platform::Color color);
 // Every image of the element and of its descendants.
 void PaintImages(platform::Element* element, platform::Color color);
 
+// Whether the element (through its opacity group, made when missing) takes taps.
+void SetTakesInput(platform::Element* element, bool on);
+void SetOpacity(platform::Element* element, float alpha);
+
 // Moves the element's local position from one place to another with cubic ease-in-out.
 void MoveLocal(platform::Element& element, platform::Vec2 from, platform::Vec2 to, double seconds,
                double delay = 0, std::function<void()> done = {});

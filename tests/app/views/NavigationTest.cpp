@@ -44,14 +44,15 @@ TEST_F(Navigation, StartOpensTheCategoriesAndBackReturnsHome) {
     EXPECT_FALSE(Stack().isLocked());
     EXPECT_EQ(device.Text("Canvas/UIHeader/Bar/Back"), "Home");
     EXPECT_TRUE(Back().Interactable);
-    const auto& content = device.H().Get("Canvas/CategoryView/Scroll/Content");
-    ASSERT_EQ(content.ChildCount(), 6u) << "two group headings and four categories";
-    EXPECT_EQ(GuideDevice::TextOf(*content.Child(0)), "MONASTERY BUILDINGS");
-    EXPECT_EQ(GuideDevice::TextOf(*content.Child(1)->Child(1)), "Church");
+    const auto& groups = device.H().Get("Canvas/CategoryView/CategoryChooser/Groups");
+    ASSERT_EQ(groups.ChildCount(), 2u) << "one slide per group";
+    EXPECT_EQ(GuideDevice::TextOf(*groups.Child(0)), "Monastery buildings");
+    const auto& slides = device.H().Get("Canvas/CategoryView/SubCategoryChooser/Slides");
+    EXPECT_EQ(GuideDevice::TextOf(*slides.Child(0)->Child(3)), "CHURCH");
 
     device.H().RunScript(R"([{"tap": "Canvas/UIHeader/Bar/Back"}, {"wait": 1}])");
     EXPECT_TRUE(device.Shown("Canvas/HomeView"));
-    EXPECT_FALSE(device.H().Get("Canvas/CategoryView").ActiveSelf());
+    EXPECT_FALSE(device.H().Get("Canvas/CategoryView/SubCategoryChooser").ActiveSelf());
     EXPECT_EQ(Stack().count(), 0);
     EXPECT_FALSE(Stack().isLocked());
     EXPECT_NEAR(Back().Alpha, 0.2f, 1e-3);
@@ -101,7 +102,8 @@ TEST_F(Navigation, BackWithTheMenuOpenOnlyClosesTheMenu) {
     device.Shot("5_menu");
     EXPECT_NEAR(device.H().State("Canvas/UIMenu/Panel").WorldRect.X, 0, 0.5);
     EXPECT_EQ(device.Text("Canvas/UIMenu/Panel/Home"), "Home");
-    EXPECT_FALSE(device.H().Get("Canvas/UIMenu/Panel/List").ActiveSelf()) << "no list view in this scene yet";
+    EXPECT_TRUE(device.H().Get("Canvas/UIMenu/Panel/List").ActiveSelf());
+    EXPECT_TRUE(device.H().Get("Canvas/UIMenu/Panel/Map").ActiveSelf());
 
     device.H().Back();
     device.Wait(0.5);
