@@ -18,10 +18,6 @@
 
 namespace guide {
 
-void POIPlaceholderPage::Start() {
-    GetElement().SetActive(false);
-}
-
 void POIPlaceholderPage::Fill(const POIDataRow& poi) {
     platform::Element* card = Card.Get();
     if (card == nullptr || BaseController == nullptr) {
@@ -72,6 +68,8 @@ platform::Sequence POIPlaceholderPage::LoadPOIDetails(const POIDataRow& POI, int
         return {};
     }
     BaseController->history->lockIt(false);
+    // Active before the caller starts the steps on this page.
+    GetElement().SetActive(true);
     return Show(POI, Index, std::move(callback));
 }
 
@@ -162,6 +160,7 @@ void POIPlaceholderPage::StackActionsShow(const std::string&, const HistoryInfo&
         return;
     }
     auto self = platform::Component::WeakOf(this);
+    GetElement().SetActive(true);
     StartSequence(Show(*poi, _prevInfo.index, [self](int, int, int) {
         auto* page = self.Get();
         if (page == nullptr) {

@@ -47,9 +47,6 @@ public:
     static constexpr double FadeSeconds = 0.3;
     static constexpr double QuickFadeSeconds = 0.01;
 
-protected:
-    void Start() override;
-
 private:
     void Fill(const POIDataRow& poi);
     platform::Sequence Show(POIDataRow poi, int index, Callback callback);

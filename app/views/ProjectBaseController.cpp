@@ -105,6 +105,8 @@ void ProjectBaseController::RunUISetup() {
         details->InitializeView();
     }
     if (CategoryViewController != nullptr) {
+        CategoryViewController->HomeViewController = HomeViewController;
+        CategoryViewController->ListViewController = ListViewController;
         CategoryViewController->InitializeView();
         CategoryViewController->RegisterEvents();
     }
@@ -267,8 +269,17 @@ std::string ProjectBaseController::BackLabel(const std::string& module) const {
     if (const std::string* text = Trans->texts.Find(key)) {
         return *text;
     }
-    // The tables name only some modules; a raw key must never show on the button.
-    return Trans->Get(module == Modules::Map ? "map" : "back");
+    // The tables name only some modules; a raw key must never show on the button. The category
+    // view is named by the group it shows.
+    if (module == Modules::Category) {
+        const int group = CategoryViewController != nullptr ? CategoryViewController->ShownGroup() : 0;
+        for (const auto& row : Groups) {
+            if (row->Id == group) {
+                return row->Name;
+            }
+        }
+    }
+    return Trans->Get(module == Modules::Map ? "map" : "home");
 }
 
 void ProjectBaseController::FixBackButton() {

@@ -328,7 +328,8 @@ platform::Element* ProjectListViewController::POIListRowPlaceholder() {
         return nullptr;
     }
     platform::Element* row = platform::Templates::Instantiate(BaseController->POIViewTemplate, *content);
-    PaintImage(row->Child(RowBackground), platform::Color::White());
+    // The end row only makes room for the audio guide window: it takes the page's own colour.
+    PaintImage(row->Child(RowBackground), AppSettings::Instance().ProjectBackgroundColor);
     for (size_t i = 1; i < row->ChildCount(); ++i) {
         row->Child(i)->SetActive(false);
     }

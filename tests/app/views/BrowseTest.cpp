@@ -28,13 +28,27 @@ protected:
 } // namespace
 
 TEST_F(Browse, Explore) {
-    Open("hu.tarvesta.velmorinov");
-    Run(R"([{"tap_text": "Let's start!"}, {"wait": 1.5}])");
-    device.Shot("cat");
-    Run(R"([{"tap": "Canvas/CategoryView/SubCategoryChooser/Slides"}, {"wait": 1.5}])");
-    device.Shot("list");
-    Run(R"([{"tap": "Canvas/ListView/Switcher/Map"}, {"wait": 1.5}])");
-    device.Shot("map");
+    for (const char* id :
+         {"hu.tarvesta.velmorinov", "hu.tarvesta.ostrevanabbey", "hu.tarvesta.ostrevanjubilee"}) {
+        Open(id);
+        device.Shot("0home");
+        Run(R"([{"tap": "Canvas/HomeView/Start"}, {"wait": 1.5}])");
+        device.Shot("1cat");
+        if (device.Shown("Canvas/CategoryView/SubCategoryChooser")) {
+            Run(R"([{"tap": "Canvas/CategoryView/SubCategoryChooser/Slides"}, {"wait": 1.5}])");
+        }
+        device.Shot("2list");
+        Run(R"([{"tap": "Canvas/ListView/Switcher/Map"}, {"wait": 1.5}])");
+        device.Shot("3map");
+        if (device.Shown("Canvas/ListView/Map/MapSwitcher")) {
+            Run(R"([{"tap": "Canvas/ListView/Map/MapSwitcher/Level1"}, {"wait": 1.5}])");
+            device.Shot("4level");
+        }
+        Run(R"([{"tap": "Canvas/ListView/Switcher/List"}, {"wait": 1.5}])");
+        device.H().Tap("Canvas/ListView/POIs/Content");
+        device.Wait(1.5);
+        device.Shot("5page");
+    }
 }
 
 #include "platform/scene/ElementState.h"
@@ -50,6 +64,9 @@ static void Print(const platform::Element& e, int depth, int maxDepth) {
 }
 TEST_F(Browse, Dump) {
     Open("hu.tarvesta.velmorinov");
-    Run(R"([{"tap_text": "Let's start!"}, {"wait": 1.5}])");
-    Print(device.H().Get("Canvas/CategoryView"), 0, 4);
+    Run(R"([{"tap": "Canvas/HomeView/Start"}, {"wait": 1.5}, {"tap": "Canvas/CategoryView/SubCategoryChooser/Slides"}, {"wait": 1.5}])");
+    Run(R"([{"tap": "Canvas/ListView/POIs/Content/POIViewSimple"}, {"wait": 1.5}])");
+    Print(device.H().Get("Canvas"), 0, 1);
+    std::cout << device.H().Log().All() << "\n"
+              << Stack().count() << " locked " << Stack().isLocked() << "\n";
 }
