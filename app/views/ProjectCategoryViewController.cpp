@@ -322,6 +322,8 @@ void ProjectCategoryViewController::LoadSubCategoriesOf(int LoadFromId, bool Ani
     }
     if (Slider* categories = SecondViewSubCategoryChooserSlider.Get()) {
         categories->Initialize(true, true);
+        // A fresh initialization takes input at once; the new slides wait for their fade-in.
+        categories->SetAvailabilityTo(false, false);
     }
     platform::Element* chooser = SecondViewSubCategoryChooser.Get();
     AnimHelper* anim = BaseController->Anim;
