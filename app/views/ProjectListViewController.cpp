@@ -389,7 +389,25 @@ void ProjectListViewController::OpenDetails(const POIDataRow& data) {
 }
 
 std::shared_ptr<POIDataRow> ProjectListViewController::FindPOI(int id) const {
-    return BaseController ? ContentDatabase::searchPOIById(id, BaseController->POIs) : nullptr;
+    // Every row a marker or list row shows, the stairs between maps and group children too (the
+    // content's own search leaves those out).
+    if (BaseController == nullptr || !BaseController->POIs) {
+        return nullptr;
+    }
+    for (const auto& poi : *BaseController->POIs) {
+        if (poi->Id == id) {
+            return poi;
+        }
+        if (!poi->HasChildren()) {
+            continue;
+        }
+        for (const auto& child : *poi->Childrens) {
+            if (child->Id == id) {
+                return child;
+            }
+        }
+    }
+    return nullptr;
 }
 
 platform::Sequence ProjectListViewController::SwitchListViewContentTo(std::string showView) {

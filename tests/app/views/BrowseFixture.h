@@ -46,8 +46,22 @@ protected:
         device.Wait(1.5);
     }
 
+    // Any row of the tree, the stairs between maps too.
     std::shared_ptr<guide::POIDataRow> POI(int id) {
-        return guide::ContentDatabase::searchPOIById(id, Shell().POIs);
+        for (const auto& poi : *Shell().POIs) {
+            if (poi->Id == id) {
+                return poi;
+            }
+            if (!poi->HasChildren()) {
+                continue;
+            }
+            for (const auto& child : *poi->Childrens) {
+                if (child->Id == id) {
+                    return child;
+                }
+            }
+        }
+        return nullptr;
     }
     static float Alpha(const platform::Element& element) { return platform::ReadElementState(element).Alpha; }
     static platform::Element* Linked(const guide::ElementLink& link) { return guide::LinkedElement(link); }

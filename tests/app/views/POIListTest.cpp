@@ -1,4 +1,5 @@
 #include "app/data/RecordModule.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "tests/app/views/BrowseFixture.h"
 
@@ -37,6 +38,14 @@ TEST_F(POIList, ContainersListTheirChildrenGroupsListThemselvesAndCodesGetTheirZ
     EXPECT_NE(Background(*Row(103)), platform::Color::White());
     EXPECT_EQ(Stack().get(1).name, "LIST");
     EXPECT_EQ(Stack().get(1).categoryId, 10);
+    // Thumbnails are decoded at the size they are shown, not at the picture's own.
+    device.SettlePictures();
+    const platform::Element& frame = *Row(101)->Child(1);
+    const auto& thumbnail = frame.Child(0)->GetComponent<platform::Image>()->GetPicture();
+    ASSERT_TRUE(thumbnail);
+    const float pixels = frame.WorldRect().Width * frame.GetCanvas()->Scale();
+    EXPECT_LE(thumbnail->Width(), pixels * 1.5f + 1);
+    EXPECT_LE(thumbnail->Height(), pixels * 1.5f + 1);
     device.Shot("list_church");
 }
 
