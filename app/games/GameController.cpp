@@ -58,8 +58,8 @@ std::string GameController::Text(const std::string& key) const {
     return Trans ? Trans->Get(key) : key;
 }
 
-bool GameController::ModuleAvailable(const std::string&) const {
-    return false;
+bool GameController::ModuleAvailable(const std::string& module) const {
+    return module == Modules::List || module == Modules::Map;
 }
 
 void GameController::StackActionHandler() {

@@ -38,7 +38,8 @@ public:
     void ShowElementWithAnimation(platform::Element* element, double delay);
     // The shell's back handling first (menu, windows); otherwise back to the project scene.
     void StackActionHandler() override;
-    // A game scene shows no module of its own, so the shell hides their entries and buttons.
+    // A game scene shows no module of its own; the menu's List and Map reload the project scene
+    // on them, the other entries and buttons stay hidden.
     bool ModuleAvailable(const std::string& module) const override;
 
     static constexpr double DropSeconds = 0.3;

@@ -151,3 +151,30 @@ TEST_F(POIList, ASingleProjectsStartGoesStraightToItsList) {
 
 } // namespace
 } // namespace views_testing
+
+namespace views_testing {
+namespace {
+
+TEST_F(POIList, AGamesMenuOffersTheListAndTheMap) {
+    OpenChurch();
+    Stack().set("SCENEACTION", "game_velmorin_maze");
+    device.H().LoadScene("game_velmorin_maze");
+    device.Wait(1);
+    ASSERT_EQ(device.H().Scenes().ActiveScene(), "game_velmorin_maze");
+    Run(R"([{"tap": "Canvas/UIHeader/Bar/Menu"}, {"wait": 0.5}])");
+    EXPECT_TRUE(device.H().Get("Canvas/UIMenu/Panel/List").ActiveSelf());
+    EXPECT_TRUE(device.H().Get("Canvas/UIMenu/Panel/Map").ActiveSelf());
+}
+
+TEST_F(POIList, TheMenusMapEntryReloadsTheSceneOnTheMap) {
+    OpenChurch();
+    Run(R"([{"tap": "Canvas/UIHeader/Bar/Menu"}, {"wait": 0.5}, {"tap": "Canvas/UIMenu/Panel/Map"}])");
+    device.RunUntil([&] { return !Stack().isInRestoreMode() && !Stack().isLocked(); });
+    device.Wait(1);
+    EXPECT_TRUE(device.Shown("Canvas/ListView/Map"));
+    EXPECT_FALSE(device.H().State("Canvas/ListView/POIs").Alpha > 0);
+    EXPECT_EQ(Stack().get(1).name, "MAP");
+}
+
+} // namespace
+} // namespace views_testing
