@@ -23,6 +23,8 @@
 #include "platform/ui/Element.h"
 #include "platform/ui/ScrollRect.h"
 
+#include <chrono>
+
 namespace guide {
 
 namespace {
@@ -237,16 +239,56 @@ void ProjectListViewController::LoadPOIs() {
     for (platform::Element* child : content->Children()) {
         child->SetActive(false);
     }
+    // Rows are made within a part of the frame; the ones left are made over the next frames, in
+    // list order (rows already made are only refreshed).
+    const auto start = std::chrono::steady_clock::now();
     const int selected = BaseController->SelectedCategory;
+    pendingRows_.clear();
     for (const ListedPOI& listed : ListedPOIs(BaseController->POIs)) {
+        if (LinkedElement(listed.POI->ListObject) == nullptr &&
+            (!pendingRows_.empty() || SecondsSince(start) > RowMakingSeconds)) {
+            pendingRows_.push_back({listed.POI, listed.Index, listed.Category});
+            continue;
+        }
         ListRowOf(*listed.POI, listed.Index, listed.Category == selected);
     }
-    if (AppSettings::Instance().AudioGuideEnabled) {
-        if (platform::Element* filler = POIListRowPlaceholder()) {
-            placeholders_.push_back(filler->Weak());
-        }
+    fillerPending_ = AppSettings::Instance().AudioGuideEnabled;
+    if (pendingRows_.empty()) {
+        AddFillerRow();
+    } else if (!Sequences().IsRunning(rowMaking_)) {
+        rowMaking_ = StartSequence(MakePendingRows());
     }
     LoadMarkers();
+}
+
+double ProjectListViewController::SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void ProjectListViewController::AddFillerRow() {
+    if (!fillerPending_) {
+        return;
+    }
+    fillerPending_ = false;
+    if (platform::Element* filler = POIListRowPlaceholder()) {
+        placeholders_.push_back(filler->Weak());
+    }
+}
+
+platform::Sequence ProjectListViewController::MakePendingRows() {
+    while (!pendingRows_.empty()) {
+        co_await platform::NextFrame();
+        const auto start = std::chrono::steady_clock::now();
+        size_t made = 0;
+        while (made < pendingRows_.size() && SecondsSince(start) < RowMakingSeconds) {
+            const PendingRow& pending = pendingRows_[made++];
+            if (auto poi = pending.POI.lock(); poi && BaseController != nullptr) {
+                ListRowOf(*poi, pending.Index, pending.Category == BaseController->SelectedCategory);
+            }
+        }
+        pendingRows_.erase(pendingRows_.begin(), pendingRows_.begin() + static_cast<std::ptrdiff_t>(made));
+    }
+    AddFillerRow();
 }
 
 platform::Element* ProjectListViewController::POIListRow(const POIDataRow& data, int index) {

@@ -11,6 +11,7 @@
 #include "platform/ui/PropertyList.h"
 #include "platform/ui/WeakRef.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,11 +110,21 @@ public:
     static constexpr double LevelFadeSeconds = 0.15;
     static constexpr float MapWidth = 800;
     static constexpr float DimmedMarker = 0.5f;
+    // The share of a frame that making rows may take at a time.
+    static constexpr double RowMakingSeconds = 0.008;
 
 protected:
     void Start() override;
 
 private:
+    struct PendingRow {
+        std::weak_ptr<POIDataRow> POI;
+        int Index = 0;
+        int Category = 0;
+    };
+    static double SecondsSince(std::chrono::steady_clock::time_point start);
+    platform::Sequence MakePendingRows();
+    void AddFillerRow();
     void OpenDetails(const POIDataRow& data);
     // The marker part of LoadPOIs.
     void LoadMarkers();
@@ -144,6 +155,9 @@ private:
     std::vector<platform::CallbackSubscription> levelClicks_;
     platform::CallbackSubscription listClick_;
     platform::CallbackSubscription mapClick_;
+    std::vector<PendingRow> pendingRows_;
+    platform::SequenceHandle rowMaking_;
+    bool fillerPending_ = false;
     int loadedMaps_ = 0;
     int mapsCategory_ = -1;
 };
