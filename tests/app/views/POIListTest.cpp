@@ -176,5 +176,34 @@ TEST_F(POIList, TheMenusMapEntryReloadsTheSceneOnTheMap) {
     EXPECT_EQ(Stack().get(1).name, "MAP");
 }
 
+TEST_F(POIList, ALongListIsMadeOverSeveralFramesInListOrderWithTheEndRowLast) {
+    Open(Abbey);
+    Start();
+    const guide::POIDataRow model = *POI(101);
+    std::vector<int> added;
+    for (int i = 0; i < 600; ++i) {
+        auto poi = std::make_shared<guide::POIDataRow>();
+        static_cast<guide::POIFields&>(*poi) = model;
+        poi->Id = 50000 + i;
+        poi->Category = 10;
+        poi->GroupChilds = 1;
+        poi->Childrens = {};
+        Shell().POIs->push_back(poi);
+        added.push_back(poi->Id);
+    }
+    Categories().OpenCategory(10);
+    device.H().RunFrames(1);
+    const size_t first = ListedIds().size();
+    EXPECT_LT(first, 604u) << "not every row in the tap's frame";
+    device.Wait(2);
+    const std::vector<int> ids = ListedIds();
+    ASSERT_EQ(ids.size(), 604u);
+    EXPECT_EQ(std::vector<int>(ids.end() - 600, ids.end()), added) << "in list order";
+    const auto& content = device.H().Get("Canvas/ListView/POIs/Content");
+    platform::Element* last = content.Child(content.ChildCount() - 1);
+    EXPECT_TRUE(last->ActiveSelf());
+    EXPECT_EQ(last->GetComponent<guide::POIDataHolder>(), nullptr) << "the audio guide's end row comes last";
+}
+
 } // namespace
 } // namespace views_testing
