@@ -92,7 +92,8 @@ void PictureDecodeQueue::DecodeNow(PictureDecodeJob& job) {
             platform::MutablePicturePtr picture = platform::PictureDecoder::Decode(bytes);
             const platform::PictureSize full{picture->Width(), picture->Height()};
             const platform::PictureSize shown = platform::CoverSize(full, job.cover_);
-            job.picture_ = shown == full ? std::move(picture) : platform::ScaleDown(*picture, shown.Width, shown.Height);
+            job.picture_ =
+                shown == full ? std::move(picture) : platform::ScaleDown(*picture, shown.Width, shown.Height);
         }
     } catch (const std::exception& e) {
         job.picture_.reset();
