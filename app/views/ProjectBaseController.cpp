@@ -264,6 +264,13 @@ void ProjectBaseController::StackActionsForShow(const std::string& _prev, const 
     }
 }
 
+void ProjectBaseController::StackViewShown() {
+    history->removeActive();
+    history->unlockIt();
+    history->unsetRestoreMode();
+    FixBackButton();
+}
+
 std::string ProjectBaseController::BackLabel(const std::string& module) const {
     const std::string key = "navigation_" + module;
     if (const std::string* text = Trans->texts.Find(key)) {

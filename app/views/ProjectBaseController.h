@@ -25,6 +25,9 @@ public:
     static void DeclareProperties(platform::PropertyList<ProjectBaseController>& list);
     void StackActionHandler() override;
     void FixBackButton();
+    // What a view shown again by the stack does when its show ends: the stale top entry goes,
+    // the history is unlocked and leaves restore mode, the back button is refreshed.
+    void StackViewShown();
     // The back button's label for going back to module.
     std::string BackLabel(const std::string& module) const;
     void StackActionsForHide(const std::string& _current, const std::string& _prev, bool _animateIt);

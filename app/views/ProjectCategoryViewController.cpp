@@ -32,15 +32,6 @@ constexpr size_t OpenButton = 6;
 constexpr size_t VisitedMark = 7;
 constexpr size_t FavoriteMark = 8;
 
-void SetInteractive(platform::Element* element, bool on) {
-    if (element == nullptr) {
-        return;
-    }
-    auto& group = OpacityFader::GroupOf(*element);
-    group.SetInteractable(on);
-    group.SetBlocksRaycasts(on);
-}
-
 } // namespace
 
 void ProjectCategoryViewController::Start() {
@@ -238,7 +229,7 @@ void ProjectCategoryViewController::AnimatedShowOfThisView() {
     if (platform::Element* groups = SecondViewCategoryChooser.Get()) {
         OpacityFader::Fade(*groups, 0, 1, FadeSeconds, 0, [self] {
             if (auto* view = self.Get()) {
-                SetInteractive(view->SecondViewCategoryChooser.Get(), true);
+                SetTakesInput(view->SecondViewCategoryChooser.Get(), true);
             }
         });
     }
@@ -252,7 +243,7 @@ void ProjectCategoryViewController::AnimatedShowOfThisView() {
             history.set(Modules::Category);
             history.unlockIt();
             view->BaseController->FixBackButton();
-            SetInteractive(view->SecondViewSubCategoryChooser.Get(), true);
+            SetTakesInput(view->SecondViewSubCategoryChooser.Get(), true);
         });
     }
 }
@@ -535,13 +526,9 @@ void ProjectCategoryViewController::StackActionsShow(const std::string&, const H
         if (view == nullptr) {
             return;
         }
-        History& history = *view->BaseController->history;
-        history.removeActive();
-        history.unlockIt();
-        history.unsetRestoreMode();
-        view->BaseController->FixBackButton();
-        SetInteractive(view->SecondViewCategoryChooser.Get(), true);
-        SetInteractive(view->SecondViewSubCategoryChooser.Get(), true);
+        view->BaseController->StackViewShown();
+        SetTakesInput(view->SecondViewCategoryChooser.Get(), true);
+        SetTakesInput(view->SecondViewSubCategoryChooser.Get(), true);
         if (auto* list = view->ListViewController) {
             list->DeactivateListAndSwitcher();
         }

@@ -297,11 +297,7 @@ void ProjectHomeViewController::StackActionsShow(const std::string&, const Histo
         auto& group = OpacityFader::GroupOf(*home->HomeView);
         group.SetInteractable(true);
         group.SetBlocksRaycasts(true);
-        History& history = *home->BaseController->history;
-        history.removeActive();
-        history.unlockIt();
-        history.unsetRestoreMode();
-        home->BaseController->FixBackButton();
+        home->BaseController->StackViewShown();
         if (auto* categories = home->CategoryViewController) {
             categories->DeactivateChoosers();
         }

@@ -36,12 +36,6 @@ constexpr size_t RowBackground = 0;
 constexpr size_t RowBand = 2;
 constexpr const char* SecondaryTitle = "SecondaryTitle";
 
-void UpdateLayoutOf(const platform::Element& element) {
-    if (auto* canvas = element.GetCanvas()) {
-        canvas->UpdateLayout();
-    }
-}
-
 } // namespace
 
 void ProjectListViewController::Start() {
@@ -112,7 +106,7 @@ void ProjectListViewController::InitializeView() {
         }
     }
     ThirdViewPOIs->SetActive(false);
-    UpdateLayoutOf(*switcher);
+    UpdateLayoutNow(*switcher);
 }
 
 void ProjectListViewController::RegisterEvents() {
@@ -226,7 +220,7 @@ void ProjectListViewController::LoadPOIs() {
     if (BaseController == nullptr || content == nullptr) {
         return;
     }
-    UpdateLayoutOf(*content);
+    UpdateLayoutNow(*content);
     for (const auto& level : MapViewportContent) {
         if (platform::Element* map = level.Get()) {
             map->SetActive(true);
@@ -431,8 +425,6 @@ void ProjectListViewController::OpenDetails(const POIDataRow& data) {
 }
 
 std::shared_ptr<POIDataRow> ProjectListViewController::FindPOI(int id) const {
-    // Every row a marker or list row shows, the stairs between maps and group children too (the
-    // content's own search leaves those out).
     if (BaseController == nullptr || !BaseController->POIs) {
         return nullptr;
     }
@@ -503,7 +495,7 @@ platform::Sequence ProjectListViewController::SwitchListViewContentTo(std::strin
     switcher->SetAsLastSibling();
     SetTakesInput(shown, true);
     mapViewIsSelected = toMap;
-    UpdateLayoutOf(*switcher);
+    UpdateLayoutNow(*switcher);
 }
 
 void ProjectListViewController::StackActionsShow(const std::string& _view, const HistoryInfo&) {
@@ -536,14 +528,10 @@ void ProjectListViewController::StackActionsShow(const std::string& _view, const
         if (view == nullptr) {
             return;
         }
-        History& history = *view->BaseController->history;
-        history.removeActive();
-        history.unlockIt();
-        history.unsetRestoreMode();
-        view->BaseController->FixBackButton();
+        view->BaseController->StackViewShown();
         SetTakesInput(view->ThirdViewViewSwitcher.Get(), true);
         SetTakesInput(map ? view->ThirdViewMap.Get() : view->ThirdViewPOIs.Get(), true);
-        UpdateLayoutOf(view->GetElement());
+        UpdateLayoutNow(view->GetElement());
     });
 }
 

@@ -84,6 +84,9 @@ public:
     platform::Element* POIMapMarker(POIDataRow& Data, platform::Vec2 ContainerSize);
     void POIPositionsFixer();
     void ShowMap(bool _favorited, bool _watched);
+    // Any row of the POI tree by id: the stairs between maps and group children too, which the
+    // content's own search leaves out.
+    std::shared_ptr<POIDataRow> FindPOI(int id) const;
     // The marker tap: another map level, the POI's page, or the container unfolded.
     void MarkerTapped(const POIDataRow& Data);
 
@@ -137,7 +140,6 @@ private:
     void PlaceMarker(platform::Element& marker, platform::Vec2 map, float coordX, float coordY, float& m);
     void UnfoldContainer(const POIDataRow& Data);
     void FitZoom(int level);
-    std::shared_ptr<POIDataRow> FindPOI(int id) const;
     platform::OpacityGroup* Group(platform::Element* element) const;
 
     platform::WeakRef<platform::OpacityGroup> _tvvsCanvas;

@@ -33,12 +33,6 @@ constexpr float MaxZoomOverFit = 4;
 // The map's own size when its picture is missing, so its markers still have a place.
 constexpr float MissingMapAspect = 0.75f;
 
-void UpdateLayoutOf(const platform::Element& element) {
-    if (auto* canvas = element.GetCanvas()) {
-        canvas->UpdateLayout();
-    }
-}
-
 int ParseLevel(const std::string& value) {
     int level = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), level);
@@ -183,7 +177,7 @@ void ProjectListViewController::SwitchMap(int to) {
             OpacityFader::Fade(*root, 0, 1, LevelFadeSeconds, 0, [ref] {
                 if (auto* r = ref.Get()) {
                     SetTakesInput(r, true);
-                    UpdateLayoutOf(*r);
+                    UpdateLayoutNow(*r);
                 }
             });
         } else {
@@ -194,7 +188,7 @@ void ProjectListViewController::SwitchMap(int to) {
                 if (auto* r = ref.Get()) {
                     OpacityFader::GroupOf(*r).SetAlpha(0);
                     r->SetActive(false);
-                    UpdateLayoutOf(*r);
+                    UpdateLayoutNow(*r);
                 }
             });
         }

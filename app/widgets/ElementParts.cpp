@@ -2,6 +2,7 @@
 
 #include "app/widgets/OpacityFader.h"
 #include "platform/anim/Tween.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/OpacityGroup.h"
@@ -66,6 +67,12 @@ void SetOpacity(platform::Element* element, float alpha) {
     if (element != nullptr) {
         OpacityFader::Stop(*element);
         OpacityFader::GroupOf(*element).SetAlpha(alpha);
+    }
+}
+
+void UpdateLayoutNow(const platform::Element& element) {
+    if (auto* canvas = element.GetCanvas()) {
+        canvas->UpdateLayout();
     }
 }
 

@@ -31,6 +31,8 @@ void PaintImages(platform::Element* element, platform::Color color);
 // Whether the element (through its opacity group, made when missing) takes taps.
 void SetTakesInput(platform::Element* element, bool on);
 void SetOpacity(platform::Element* element, float alpha);
+// Brings the layout of the element's canvas up to date at once.
+void UpdateLayoutNow(const platform::Element& element);
 
 // Moves the element's local position from one place to another with cubic ease-in-out.
 void MoveLocal(platform::Element& element, platform::Vec2 from, platform::Vec2 to, double seconds,

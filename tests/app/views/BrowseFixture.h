@@ -8,6 +8,7 @@
 #include "app/views/RecordHolders.h"
 #include "platform/scene/ElementState.h"
 #include "platform/ui/Element.h"
+#include "platform/ui/Image.h"
 #include "tests/support/GuideDevice.h"
 
 #include <gtest/gtest.h>
@@ -46,22 +47,13 @@ protected:
         device.Wait(1.5);
     }
 
-    // Any row of the tree, the stairs between maps too.
-    std::shared_ptr<guide::POIDataRow> POI(int id) {
-        for (const auto& poi : *Shell().POIs) {
-            if (poi->Id == id) {
-                return poi;
-            }
-            if (!poi->HasChildren()) {
-                continue;
-            }
-            for (const auto& child : *poi->Childrens) {
-                if (child->Id == id) {
-                    return child;
-                }
-            }
-        }
-        return nullptr;
+    std::shared_ptr<guide::POIDataRow> POI(int id) { return List().FindPOI(id); }
+    // The views load their pictures with loaders of their own, which SettlePictures does not count.
+    bool WaitForPicture(const platform::Element& element) {
+        return device.RunUntil([&] {
+            auto* image = element.GetComponent<platform::Image>();
+            return image != nullptr && image->GetPicture() != nullptr;
+        });
     }
     static float Alpha(const platform::Element& element) { return platform::ReadElementState(element).Alpha; }
     static platform::Element* Linked(const guide::ElementLink& link) { return guide::LinkedElement(link); }

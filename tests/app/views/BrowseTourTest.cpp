@@ -116,6 +116,7 @@ TEST_P(Tour, HomeCategoriesListMapLevelMarkerPageAndBackHome) {
     EXPECT_EQ(names, expected) << "each row shows its own POI, in list order";
 
     ShowMap();
+    WaitForPicture(*List().GetMapContentByLevel(0)->Child(0));
     device.SettlePictures();
     const Screen& map = Look("tour_3_map");
     EXPECT_TRUE(map.Shown("Canvas/ListView/Map"));
@@ -126,7 +127,7 @@ TEST_P(Tour, HomeCategoriesListMapLevelMarkerPageAndBackHome) {
     // A map with levels is looked at on its second level too.
     if (device.Shown("Canvas/ListView/Map/MapSwitcher")) {
         Run(R"([{"tap": "Canvas/ListView/Map/MapSwitcher/Level1"}, {"wait": 0.5}])");
-        device.SettlePictures();
+        WaitForPicture(*List().GetMapContentByLevel(1)->Child(0));
         const Screen& level = Look("tour_4_level");
         EXPECT_TRUE(level.Shown("Canvas/ListView/Map/Levels/Level1"));
         EXPECT_FALSE(level.Active("Canvas/ListView/Map/Levels/Level0"));

@@ -15,7 +15,8 @@ protected:
         Start();
         OpenCategory(category);
         ShowMap();
-        device.SettlePictures();
+        WaitForPicture(*List().GetMapContentByLevel(0)->Child(0));
+        device.Wait(0.1);
     }
     const platform::Element& Level(int j) {
         return device.H().Get("Canvas/ListView/Map/Levels/Level" + std::to_string(j));

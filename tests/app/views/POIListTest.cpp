@@ -39,8 +39,8 @@ TEST_F(POIList, ContainersListTheirChildrenGroupsListThemselvesAndCodesGetTheirZ
     EXPECT_EQ(Stack().get(1).name, "LIST");
     EXPECT_EQ(Stack().get(1).categoryId, 10);
     // Thumbnails are decoded at the size they are shown, not at the picture's own.
-    device.SettlePictures();
     const platform::Element& frame = *Row(101)->Child(1);
+    WaitForPicture(*frame.Child(0));
     const auto& thumbnail = frame.Child(0)->GetComponent<platform::Image>()->GetPicture();
     ASSERT_TRUE(thumbnail);
     const float pixels = frame.WorldRect().Width * frame.GetCanvas()->Scale();
