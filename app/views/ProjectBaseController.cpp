@@ -5,9 +5,8 @@
 #include "app/project/LanguageController.h"
 #include "app/project/ShellPreferences.h"
 #include "app/settings/AppSettings.h"
-#include "app/views/ProjectDetailsViewController.h"
-#include "app/views/POIPlaceholderPage.h"
 #include "app/views/ProjectCategoryViewController.h"
+#include "app/views/ProjectDetailsViewController.h"
 #include "app/views/ProjectHomeViewController.h"
 #include "app/views/ProjectListViewController.h"
 #include "app/widgets/OpacityFader.h"
@@ -31,16 +30,11 @@ void ProjectBaseController::Awake() {
         root.GetComponentInChildren<ProjectCategoryViewController>(platform::IncludeInactive::Yes);
     ListViewController =
         root.GetComponentInChildren<ProjectListViewController>(platform::IncludeInactive::Yes);
-    DetailsPage = root.GetComponentInChildren<POIPlaceholderPage>(platform::IncludeInactive::Yes);
-    DetailsViewController = DetailsPage;
     if (CategoryViewController != nullptr) {
         CategoryViewController->BaseController = this;
     }
     if (ListViewController != nullptr) {
         ListViewController->BaseController = this;
-    }
-    if (DetailsPage != nullptr) {
-        DetailsPage->BaseController = this;
     }
 }
 

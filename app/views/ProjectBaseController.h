@@ -12,7 +12,6 @@
 
 namespace guide {
 
-class POIPlaceholderPage;
 class ProjectCategoryViewController;
 class ProjectHomeViewController;
 class ProjectListViewController;
@@ -55,8 +54,6 @@ public:
     ProjectCategoryViewController* CategoryViewController = nullptr;
     ProjectListViewController* ListViewController = nullptr;
     StackView* DetailsViewController = nullptr;
-    // The page a list row or a marker opens (DetailsViewController's own type).
-    POIPlaceholderPage* DetailsPage = nullptr;
     std::string POIViewTemplate;
     std::string POIMarkerTemplate;
     double stackLockedUntil = 0;

@@ -7,10 +7,10 @@
 #include "app/settings/AppSettings.h"
 #include "app/shell/Translations.h"
 #include "app/views/POIListing.h"
-#include "app/views/POIPlaceholderPage.h"
 #include "app/views/PictureFit.h"
 #include "app/views/ProjectBaseController.h"
 #include "app/views/ProjectCategoryViewController.h"
+#include "app/views/ProjectDetailsViewController.h"
 #include "app/views/ProjectHomeViewController.h"
 #include "app/views/RecordHolders.h"
 #include "app/widgets/ElementParts.h"
@@ -78,6 +78,7 @@ void ProjectListViewController::InitializeView() {
     });
     maps_ = std::make_unique<SpriteLoader>(*this);
     maps_->OnComplete("MapPictureLoaded");
+    ConnectDetailsView();
 
     PaintImage(switcher->Child(SwitcherDecoration), secondary);
     for (size_t button : {ListButton, MapButton}) {
@@ -414,14 +415,53 @@ void ProjectListViewController::UpdatePOIList() {
     }
 }
 
+ProjectDetailsViewController* ProjectListViewController::DetailsViewController() const {
+    return BaseController ? dynamic_cast<ProjectDetailsViewController*>(BaseController->DetailsViewController)
+                          : nullptr;
+}
+
+void ProjectListViewController::ConnectDetailsView() {
+    ProjectDetailsViewController* details = DetailsViewController();
+    if (details == nullptr) {
+        return;
+    }
+    auto self = platform::Component::WeakOf(this);
+    details->List.ShowMap = [self](bool favorited, bool watched) {
+        if (auto* view = self.Get()) {
+            view->ShowMap(favorited, watched);
+        }
+    };
+    details->List.UpdatePOIList = [self] {
+        auto* view = self.Get();
+        if (view == nullptr) {
+            return;
+        }
+        if (platform::Element* row = view->POIListObject.Get()) {
+            view->UpdatePOIListRow(row, view->BaseController->SelectedPOI, -1);
+        }
+        view->UpdatePOIList();
+    };
+    // The page covers the list and the map once shown: neither needs drawing under it.
+    details->List.HideListArea = [self] {
+        if (auto* view = self.Get()) {
+            view->GetElement().SetActive(false);
+        }
+    };
+    details->List.ClearPOIListObject = [self] {
+        if (auto* view = self.Get()) {
+            view->POIListObject = {};
+        }
+    };
+}
+
 void ProjectListViewController::OpenDetails(const POIDataRow& data) {
-    POIPlaceholderPage* page = BaseController ? BaseController->DetailsPage : nullptr;
-    if (page == nullptr) {
+    ProjectDetailsViewController* details = DetailsViewController();
+    if (details == nullptr) {
         platform::Log::Warning("ProjectListViewController: this scene has no page for POI " +
                                std::to_string(data.Id));
         return;
     }
-    page->StartSequence(page->LoadPOIDetails(data, 0, false, false, false, {}));
+    StartSequence(details->LoadPOIDetails(data, 0, false, false, false, {}));
 }
 
 std::shared_ptr<POIDataRow> ProjectListViewController::FindPOI(int id) const {

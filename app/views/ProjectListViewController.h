@@ -25,6 +25,7 @@ namespace guide {
 
 class ProjectBaseController;
 class ProjectCategoryViewController;
+class ProjectDetailsViewController;
 class Translations;
 
 // The POI list of the chosen category ("LIST" on the navigation stack) and its map ("MAP"), with
@@ -84,6 +85,8 @@ public:
     platform::Element* POIMapMarker(POIDataRow& Data, platform::Vec2 ContainerSize);
     void POIPositionsFixer();
     void ShowMap(bool _favorited, bool _watched);
+    // The shell's POI page, when the scene has one.
+    ProjectDetailsViewController* DetailsViewController() const;
     // Any row of the POI tree by id: the stairs between maps and group children too, which the
     // content's own search leaves out.
     std::shared_ptr<POIDataRow> FindPOI(int id) const;
@@ -129,6 +132,8 @@ private:
     platform::Sequence MakePendingRows();
     void AddFillerRow();
     void OpenDetails(const POIDataRow& data);
+    // The page's requests of the list and the map (map button, marks, covering, the tapped row).
+    void ConnectDetailsView();
     // The marker part of LoadPOIs.
     void LoadMarkers();
     // A map picture arrived: the markers are laid out on it.

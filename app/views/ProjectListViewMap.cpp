@@ -4,8 +4,8 @@
 #include "app/settings/AppSettings.h"
 #include "app/views/CategoryMaps.h"
 #include "app/views/MarkerPlacement.h"
-#include "app/views/POIPlaceholderPage.h"
 #include "app/views/ProjectBaseController.h"
+#include "app/views/ProjectDetailsViewController.h"
 #include "app/views/ProjectListViewController.h"
 #include "app/views/RecordHolders.h"
 #include "app/widgets/ElementParts.h"
@@ -493,7 +493,7 @@ void ProjectListViewController::ShowMap(bool, bool) {
     if (auto* header = BaseController->Header.Get()) {
         OpacityFader::Fade(*header, 0, 1, FadeSeconds);
     }
-    POIPlaceholderPage* page = BaseController->DetailsPage;
+    ProjectDetailsViewController* page = DetailsViewController();
     auto self = platform::Component::WeakOf(this);
     auto done = [self] {
         auto* view = self.Get();
@@ -504,8 +504,8 @@ void ProjectListViewController::ShowMap(bool, bool) {
         base.history->unsetRestoreMode();
         base.history->set(Modules::Map, "", 0, 0, base.SelectedCategory);
         base.history->unlockIt();
-        if (base.DetailsPage != nullptr) {
-            base.DetailsPage->DetailsViewHider(false);
+        if (ProjectDetailsViewController* details = view->DetailsViewController()) {
+            details->DetailsViewHider(false);
         }
         view->POIListObject = {};
         base.FixBackButton();

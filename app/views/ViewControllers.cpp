@@ -1,9 +1,8 @@
 #include "app/views/ViewControllers.h"
 
-#include "app/views/POIPlaceholderPage.h"
 #include "app/views/ProjectBaseController.h"
-#include "app/views/ProjectDetailsViewController.h"
 #include "app/views/ProjectCategoryViewController.h"
+#include "app/views/ProjectDetailsViewController.h"
 #include "app/views/ProjectHomeViewController.h"
 #include "app/views/ProjectListViewController.h"
 #include "platform/scene/ComponentTypes.h"
@@ -21,8 +20,6 @@ void RegisterViewControllers() {
                                                                   platform::ListedIn::Controllers);
     platform::ComponentTypes::Register<ProjectDetailsViewController>("ProjectDetailsViewController",
                                                                      platform::ListedIn::Controllers);
-    platform::ComponentTypes::Register<POIPlaceholderPage>("POIPlaceholderPage",
-                                                           platform::ListedIn::Controllers);
 }
 
 } // namespace guide

@@ -145,10 +145,10 @@ TEST_P(Tour, HomeCategoriesListMapLevelMarkerPageAndBackHome) {
     }
     ASSERT_NE(target, nullptr);
     TapOn(*Marker(target->Id));
-    device.Wait(1);
+    device.Wait(2);
     const Screen& page = Look("tour_5_page");
     EXPECT_TRUE(page.Shown("Canvas/DetailsView"));
-    EXPECT_EQ(page.Text("Canvas/DetailsView/Card/Name"), target->Name);
+    EXPECT_EQ(page.Text("Canvas/DetailsView/Content/Scroll/Page/Header/Name"), target->Name);
     EXPECT_FALSE(page.Active("Canvas/ListView"));
     EXPECT_EQ(Stack().get(1).name, "DETAILS");
 

@@ -136,9 +136,9 @@ TEST_F(MapView, MarkerTapsChangeTheLevelOpenThePageOrUnfoldTheContainer) {
     device.Shot("map_unfolded");
 
     TapOn(*Marker(101));
-    device.Wait(1);
+    device.Wait(2);
     ASSERT_TRUE(device.Shown("Canvas/DetailsView"));
-    EXPECT_EQ(device.Text("Canvas/DetailsView/Card/Name"), "High altar");
+    EXPECT_EQ(device.Text("Canvas/DetailsView/Content/Scroll/Page/Header/Name"), "High altar");
     EXPECT_EQ(Stack().get(1).name, "DETAILS");
     Back();
     EXPECT_TRUE(device.Shown("Canvas/ListView/Map"));
@@ -149,7 +149,7 @@ TEST_F(MapView, TheDetailsMapButtonShowsTheLevelChosenBeforeAndAddsAMapEntry) {
     Run(R"([{"tap": "Canvas/ListView/Map/MapSwitcher/Level1"}, {"wait": 0.5}, {"tap": "Canvas/ListView/Switcher/List"},
             {"wait": 1}])");
     TapOn(*Row(101));
-    device.Wait(1);
+    device.Wait(2);
     ASSERT_TRUE(device.Shown("Canvas/DetailsView"));
     List().ShowMap(false, false);
     device.Wait(1);

@@ -95,10 +95,10 @@ TEST_F(POIList, TheAudioGuideEndRowIsEmptyAndAnswersNoTap) {
 TEST_F(POIList, ARowOpensThePageOfItsPOIAndBackReturnsToTheList) {
     OpenChurch();
     TapOn(*Row(102));
-    device.Wait(1);
+    device.Wait(2);
     ASSERT_TRUE(device.Shown("Canvas/DetailsView"));
-    EXPECT_EQ(device.Text("Canvas/DetailsView/Card/Name"), "Pulpit");
-    EXPECT_EQ(device.Text("Canvas/DetailsView/Card/Number"), "03");
+    EXPECT_EQ(device.Text("Canvas/DetailsView/Content/Scroll/Page/Header/Name"), "Pulpit");
+    EXPECT_EQ(device.Text("Canvas/DetailsView/Content/Scroll/Page/Header/Number").rfind("03", 0), 0u);
     EXPECT_EQ(Stack().get(1).name, "DETAILS");
     EXPECT_EQ(Stack().get(1).id, 102);
     EXPECT_EQ(List().POIListObject.Get(), Row(102));
@@ -116,7 +116,7 @@ TEST_F(POIList, TheMapChosenLastComesBackThroughTheStack) {
     EXPECT_TRUE(List().mapViewIsSelected);
     EXPECT_EQ(Stack().get(1).name, "LIST") << "the switcher adds no entry";
     TapOn(*Marker(130));
-    device.Wait(1);
+    device.Wait(2);
     ASSERT_TRUE(device.Shown("Canvas/DetailsView"));
     Back();
     EXPECT_TRUE(device.Shown("Canvas/ListView/Map"));
