@@ -58,6 +58,9 @@ public:
     // Installs the packaged content archive of a project when its data directory is missing or
     // the declared version is newer than the installed one.
     void DoContentUpdate(const std::string& appID, int projectID, int projectVersion);
+    // Where a project's packaged content archive lies in the packaged assets: project 1 uses the
+    // edition's "update_full.zip", every other project of the edition one in a folder named by its Id.
+    static std::string PackagedArchivePath(int projectID);
 
     std::string GetLanguage();
     std::string SetProjectLanguage(const ProjectData& proj, const std::string& lngCode);

@@ -8,6 +8,7 @@
 #include "platform/core/Platform.h"
 #include "platform/storage/AssetFile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -26,7 +27,24 @@ bool IsDirectory(const fs::path& path) {
     return fs::is_directory(path, ec);
 }
 
+// An online project may ship without packaged content: its first opening downloads it.
+bool ShipsWithoutPackagedContent(int projectID, const std::string& archivePath) {
+    std::error_code ec;
+    if (fs::exists(platform::Platform::Current().GetPaths().AssetsDir / archivePath, ec)) {
+        return false;
+    }
+    auto projects = AppSettings::Instance().ListOfProjects;
+    return projects && std::any_of(projects->begin(), projects->end(), [&](const ProjectData& project) {
+               return project.Id == projectID && project.IsOnline();
+           });
+}
+
 } // namespace
+
+std::string Database::PackagedArchivePath(int projectID) {
+    return AppSettings::Path(projectID == 1 ? "update_full.zip" : std::to_string(projectID) + "/update_full.zip",
+                             nullptr);
+}
 
 void Database::DoContentUpdate(const std::string& appID, int projectID, int projectVersion) {
     platform::Preferences& prefs = platform::Platform::Current().Prefs();
@@ -40,9 +58,14 @@ void Database::DoContentUpdate(const std::string& appID, int projectID, int proj
         if (projectVersion == installed && IsDirectory(projectDir)) {
             return;
         }
-        const std::string archivePath = AppSettings::Path("update_full.zip", nullptr);
+        const std::string archivePath = PackagedArchivePath(projectID);
         // A higher installed version comes from an online update and stays in place.
         if (installed >= projectVersion && IsDirectory(projectDir)) {
+            return;
+        }
+        if (ShipsWithoutPackagedContent(projectID, archivePath)) {
+            platform::Log::Info("CHRONALIS - DoContentUpdate: project #" + std::to_string(projectID) +
+                                " has no packaged content; the content server provides it");
             return;
         }
         platform::AssetFile read = platform::AssetFile::Read(archivePath);

@@ -308,7 +308,13 @@ platform::Sequence VersionUpdater::DownloadSequence(int stops) {
             break;
         }
         const std::string url = base + files[index];
-        auto request = platform::Network::HasCurrent() ? platform::Network::Current().Get(url) : nullptr;
+        std::shared_ptr<platform::WebRequest> request;
+        if (platform::Network::HasCurrent()) {
+            platform::WebRequestOptions options;
+            options.Url = url;
+            options.StallLimitSeconds = DownloadStallLimitSeconds;
+            request = platform::Network::Current().Send(std::move(options));
+        }
         DownloadWWW = request;
         if (!request || (request->IsDone() && request->HasError())) {
             Log::Error("VersionUpdater - download of " + url +

@@ -37,6 +37,9 @@ public:
     // A version check or list request that has no answer by then ends as an offline device's check
     // does, so a silent server never keeps the visitor waiting.
     static constexpr double FormTimeLimitSeconds = 15;
+    // An archive download that receives nothing for this long ends as a failed download
+    // ("DOWNLOAD_WWW_ERROR"); one that keeps receiving may take as long as it needs.
+    static constexpr double DownloadStallLimitSeconds = 30;
 
     explicit VersionUpdater(StepCaller& caller);
     ~VersionUpdater();

@@ -1,6 +1,10 @@
 #include "app/settings/AppIDHandler.h"
 
+#include "app/settings/EditionFile.h"
 #include "app/settings/Editions.h"
+#include "app/settings/SiteSettings.h"
+#include "platform/core/FailureText.h"
+#include "platform/core/Log.h"
 
 namespace guide {
 
@@ -21,7 +25,9 @@ std::vector<std::string> AppIDHandler::AppIDs() {
     return ids;
 }
 
-std::unique_ptr<AppSettingsBase> AppIDHandler::GetSettingsByProjectID(const std::string& projectID) {
+namespace {
+
+std::unique_ptr<AppSettingsBase> BuiltInEdition(const std::string& projectID) {
     if (projectID == "hu.tarvesta.velmorinov") {
         return std::make_unique<Velmorin>();
     }
@@ -32,6 +38,29 @@ std::unique_ptr<AppSettingsBase> AppIDHandler::GetSettingsByProjectID(const std:
         return std::make_unique<OstrevanJubilee>();
     }
     return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<AppSettingsBase> AppIDHandler::GetSettingsByProjectID(const std::string& projectID) {
+    std::unique_ptr<AppSettingsBase> edition = BuiltInEdition(projectID);
+    const std::filesystem::path file = SiteSettings::Current().EditionFileFor(projectID);
+    if (file.empty()) {
+        return edition;
+    }
+    // A site's edition file describes an edition of its own, or adds projects to a built-in one.
+    const bool builtIn = edition != nullptr;
+    if (!builtIn) {
+        edition = std::make_unique<AppSettingsBase>();
+    }
+    try {
+        EditionFile::Apply(file, projectID, builtIn ? EditionFile::Use::Additions : EditionFile::Use::WholeEdition,
+                           *edition);
+    } catch (const std::exception& e) {
+        platform::Log::Error(platform::FailureText("AppIDHandler: ", e));
+        return builtIn ? BuiltInEdition(projectID) : nullptr;
+    }
+    return edition;
 }
 
 std::string AppIDHandler::GetAppIDByProjectName(const std::string& project) {

@@ -101,6 +101,7 @@ SiteSettings SiteSettings::FromJsonText(const std::string& text, const std::stri
                 Edition e;
                 readText(value, "PrivacyPolicyUrl", key + ".PrivacyPolicyUrl", e.PrivacyPolicyUrl);
                 readText(value, "ApiPass", key + ".ApiPass", e.ApiPass);
+                readText(value, "EditionFile", key + ".EditionFile", e.EditionFile);
                 if (auto online = value.find("Online"); online != value.end()) {
                     if (online->is_boolean()) {
                         e.Online = online->get<bool>();
@@ -155,7 +156,9 @@ const SiteSettings& SiteSettings::Load(const fs::path& file, const std::string& 
         Log::Warning("Settings: no settings file at " + file.string());
         text = "{}";
     }
-    Set(FromJsonText(text, file.string(), runningAppId));
+    SiteSettings settings = FromJsonText(text, file.string(), runningAppId);
+    settings.Folder = file.parent_path();
+    Set(std::move(settings));
     return Current();
 }
 
@@ -188,6 +191,14 @@ std::string SiteSettings::PrivacyPolicyUrlFor(const std::string& appId) const {
 bool SiteSettings::OnlineFor(const std::string& appId) const {
     auto it = Editions.find(appId);
     return it != Editions.end() && it->second.Online;
+}
+
+fs::path SiteSettings::EditionFileFor(const std::string& appId) const {
+    auto it = Editions.find(appId);
+    if (it == Editions.end() || it->second.EditionFile.empty()) {
+        return {};
+    }
+    return Folder / it->second.EditionFile;
 }
 
 std::string SiteSettings::ApiPassFor(const std::string& appId) const {

@@ -20,6 +20,8 @@ public:
         std::string PrivacyPolicyUrl;
         std::string ApiPass;
         bool Online = false; // the project passes the update window first
+        // An edition file (see EditionFile), as written: relative to the settings file's folder.
+        std::string EditionFile;
     };
 
     std::string ServerUrl;
@@ -28,6 +30,8 @@ public:
     platform::ZipLimits ArchiveLimits;
     std::string RunningAppId;
     std::optional<std::string> ApiPassOverride;
+    // The folder of the settings file, against which edition files are found.
+    std::filesystem::path Folder;
 
     // The process-wide settings: loaded on first use from the file named by GUIDE_SETTINGS,
     // else "settings/guide-settings.json" in the packaged assets.
@@ -43,6 +47,8 @@ public:
     std::string ApiPassFor(const std::string& appId) const;
     bool HasApiPassFor(const std::string& appId) const { return !ApiPassFor(appId).empty(); }
     bool OnlineFor(const std::string& appId) const;
+    // The edition file of an application identifier, or empty when it has none.
+    std::filesystem::path EditionFileFor(const std::string& appId) const;
 
     static std::filesystem::path DefaultFile();
 };

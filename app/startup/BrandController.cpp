@@ -4,9 +4,10 @@
 #include "app/net/VersionUpdaterSimple.h"
 #include "app/settings/AppSettings.h"
 #include "app/settings/AppSettingsBase.h"
+#include "app/media/SpriteLoader.h"
 #include "app/widgets/AnimHelper.h"
-#include "app/widgets/ExitApp.h"
 #include "app/widgets/LoadingDots.h"
+#include "app/widgets/Slider.h"
 #include "app/widgets/ThemeColors.h"
 #include "app/widgets/Toaster.h"
 #include "app/widgets/WidgetTemplates.h"
@@ -36,7 +37,20 @@ void BrandController::DeclareProperties(platform::PropertyList<BrandController>&
     list.Property("Logo", &BrandController::Logo);
     list.Property("Title", &BrandController::Title);
     list.Property("Loading", &BrandController::Loading);
+    list.Property("FirstView", &BrandController::FirstView);
+    list.Property("FirstViewSlider", &BrandController::FirstViewSlider);
+    list.Property("FirstViewChangerButton", &BrandController::FirstViewChangerButton);
+    list.Property("SecondView", &BrandController::SecondView);
+    list.Property("SecondViewCategorySlider", &BrandController::SecondViewCategorySlider);
+    list.Property("SecondViewProjectSlider", &BrandController::SecondViewProjectSlider);
+    list.Property("UpdateStartAnimElements", &BrandController::UpdateStartAnimElements);
+    list.Property("ProjectChooserButtons", &BrandController::ProjectChooserButtons);
+    list.Property("LoadingLogo", &BrandController::LoadingLogo);
+    list.Property("NoProjects", &BrandController::NoProjects);
 }
+
+BrandController::BrandController() = default;
+BrandController::~BrandController() = default;
 
 std::string BrandController::DisplayLanguage(const std::string& lng, const ProjectList& projects) {
     if (!lng.empty() && !Translations(lng).texts.Empty()) {
@@ -67,17 +81,27 @@ void BrandController::Awake() {
         Anim = WeakOf(root->GetComponentInChildren<AnimHelper>(platform::IncludeInactive::Yes));
         Toast = WeakOf(root->GetComponentInChildren<Toaster>(platform::IncludeInactive::Yes));
     }
+    SetResultHandler("UpdaterResultHandler",
+                     [this](const Result& result) { StartSequence(UpdaterResultHandler(result)); });
     StartSequence(LoadAllProject());
+}
+
+void BrandController::Start() {
+    if (chooser_) {
+        StartChooser();
+    }
 }
 
 void BrandController::Update() {
     platform::Canvas* canvas = GetElement().GetCanvas();
-    if (!canvas || !canvas->GetInput().BackPressed()) {
-        return;
+    if (canvas && canvas->GetInput().BackPressed()) {
+        OnBackKey();
     }
-    // Levels 1 and 2 belong to the project chooser of editions with several projects.
-    if (StackStep == 0) {
-        ExitApp::Run();
+}
+
+void BrandController::FixedUpdate() {
+    if (chooser_) {
+        StepAction(Now() - StartTime);
     }
 }
 
@@ -104,9 +128,8 @@ platform::Sequence BrandController::LoadAllProject() {
         co_return;
     }
     if (projects->size() > 1) {
-        // Editions of this build have one project each; the chooser for several is not built.
-        Log::Warning("BrandController.LoadAllProject: " + std::to_string(projects->size()) +
-                     " projects and no project chooser; opening the first");
+        co_await BuildChooser(projects);
+        co_return;
     }
     try {
         SelectedProject = projects->front();
@@ -167,12 +190,13 @@ void BrandController::ShowBrand(const ProjectData& project) {
     }
 }
 
-platform::Sequence BrandController::LoadProjectHomeView(bool) {
+platform::Sequence BrandController::LoadProjectHomeView(bool checkForUpdates) {
     if (Step == "RESTORE_UI") {
         Log::Info("BrandController project loader stopped: the RESTORE_UI event in progress");
         co_return;
     }
-    if (SelectedProject->IsOffline()) {
+    // The chooser has asked the server inside the project's slide already.
+    if (SelectedProject->IsOffline() || !checkForUpdates) {
         LoadContentDBAndStartApp();
         co_return;
     }
@@ -227,6 +251,15 @@ void BrandController::LoadContentDBAndStartApp() {
         }
     }
     if (!usable) {
+        if (chooser_) {
+            // Another project can still be chosen: the message is a toast and the slide comes back.
+            if (Toaster* toast = Toast.Get()) {
+                toast->Show(Text("invalid_project_database"), true);
+            }
+            Step = "RESTORE_UI";
+            LoadStepData();
+            return;
+        }
         ShowFullScreenMessage(trans ? trans->Get("invalid_project_database") : "invalid_project_database");
         return;
     }

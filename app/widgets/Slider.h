@@ -104,6 +104,11 @@ public:
     int MoveMode() const { return moveMode_; }
     int TargetIndex() const { return targetIndex_; }
     int PrevIndex() const { return prevIndex_; }
+    // The page the next settle goes to, or -1 to decide from the drag. An owner that disables the
+    // carousel where it stands sets the current page first (disabling settles it), and one that
+    // lets the first drag after an initialization count sets -1.
+    int ForceSliderToThisIndex() const { return forceSliderToThisIndex_; }
+    void SetForceSliderToThisIndex(int index) { forceSliderToThisIndex_ = index; }
     bool DisableClickEvents() const { return disableClickEvents_; }
     bool ForceDisableBTNs() const { return forceDisableBTNs_; }
     bool ForceClickCalled() const { return forceClickCalled_; }

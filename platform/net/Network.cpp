@@ -206,6 +206,7 @@ std::shared_ptr<WebRequest> Network::Send(WebRequestOptions options) {
     }
     request->network_ = this;
     request->deadline_ = opts.TimeLimitSeconds > 0 ? clock_->Now() + opts.TimeLimitSeconds : 0;
+    request->stallDeadline_ = opts.StallLimitSeconds > 0 ? clock_->Now() + opts.StallLimitSeconds : 0;
     active_.insert(request.get());
     return request;
 }
@@ -279,15 +280,24 @@ void Network::Poll() {
         Remove(*request, std::move(error));
     }
     const double now = clock_->Now();
-    std::vector<WebRequest*> late;
+    std::vector<std::pair<WebRequest*, const char*>> late;
     for (WebRequest* request : active_) {
         if (request->deadline_ > 0 && now >= request->deadline_) {
-            late.push_back(request);
+            late.emplace_back(request, "Request timeout");
+            continue;
+        }
+        if (request->stallDeadline_ > 0) {
+            if (request->body_.size() != request->bytesAtStallCheck_) {
+                request->bytesAtStallCheck_ = request->body_.size();
+                request->stallDeadline_ = now + request->options_.StallLimitSeconds;
+            } else if (now >= request->stallDeadline_) {
+                late.emplace_back(request, "Request stalled: no data arrived within the time limit");
+            }
         }
     }
-    for (WebRequest* request : late) {
+    for (auto [request, error] : late) {
         request->timedOut_ = true;
-        Remove(*request, "Request timeout");
+        Remove(*request, error);
     }
 }
 

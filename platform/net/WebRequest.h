@@ -18,13 +18,16 @@ enum class HttpMethod { Get, Post };
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
-// What to send. A time limit of 0 means none; it is measured on the platform's real clock.
+// What to send. Limits of 0 mean none; they are measured on the platform's real clock. A request
+// past its time limit, or one that has received no byte of its answer for its stall limit (a long
+// download that is still moving is not held to a total), ends with a network error and TimedOut().
 struct WebRequestOptions {
     HttpMethod Method = HttpMethod::Get;
     std::string Url;
     HttpHeaders Headers;
     std::string Body; // sent whole with its length, never chunked
     double TimeLimitSeconds = 0;
+    double StallLimitSeconds = 0;
 };
 
 // One transfer of the network service. Its state changes only while the service polls,
@@ -77,6 +80,8 @@ private:
     void* easy_ = nullptr;
     void* headerList_ = nullptr;
     double deadline_ = 0;
+    double stallDeadline_ = 0;
+    std::uint64_t bytesAtStallCheck_ = 0;
     bool done_ = false;
     bool aborted_ = false;
     bool timedOut_ = false;

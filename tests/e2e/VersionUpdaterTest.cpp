@@ -366,6 +366,26 @@ TEST_F(VersionUpdaterTest, DownloadFailures) {
     }
 }
 
+// A download that stops receiving ends as failed once the stall limit has passed on the simulated
+// clock, however long the archive took so far; nothing of the list is installed.
+TEST_F(VersionUpdaterTest, ADownloadThatStopsArrivingEndsAfterTheStallLimit) {
+    server.AddArchive(ServerProject, 2, "a.zip", {{"a.bin", RandomBytes(1000, 5)}});
+    server.AddArchive(ServerProject, 2, "b.zip", {{"b.bin", RandomBytes(1000, 6)}});
+    Begin();
+    server.AddFault(Fault("/files/velmorin/2/b.zip", "no-answer", {{"times", 1}}));
+    caller->Results.clear();
+    MakeUpdater(1);
+    updater->GetUpdateList();
+    ASSERT_TRUE(RunUntil([&] { return server.ReceivedTargets().size() == 3; }, 600));
+    sim->RunSeconds(VersionUpdater::DownloadStallLimitSeconds - 1, 0.25);
+    EXPECT_EQ(Codes().size(), 1u) << "still waiting for the second archive";
+    sim->RunSeconds(2, 0.25);
+    EXPECT_EQ(Codes(), (Lines{"REQUEST_MANUAL_DOWNLOAD_START Monastery of Velmorin 1",
+                              "INTERNAL_ERROR DOWNLOAD_WWW_ERROR"}));
+    EXPECT_FALSE(fs::exists(ProjectDir() / "a.bin"));
+    EXPECT_EQ(updater->AppProject.VersionCode, 1);
+}
+
 TEST_F(VersionUpdaterTest, EmptyFileListCompletesWithoutTouchingFiles) {
     Begin();
     PlaceContentDatabase();

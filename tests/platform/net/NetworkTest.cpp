@@ -135,6 +135,45 @@ TEST_F(NetworkTest, TimeLimitRunsOnThePlatformClock) {
     EXPECT_FALSE(unlimited->IsDone());
 }
 
+// The stall limit ends a transfer that has stopped moving, however long it has run, and never one
+// whose bytes keep coming.
+TEST_F(NetworkTest, StallLimitEndsOnlyATransferThatStopsMoving) {
+    std::vector<ScriptedServer::Piece> moving{{"HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n"}};
+    for (int i = 0; i < 40; ++i) {
+        moving.push_back({"m", std::chrono::milliseconds(15)});
+    }
+    ScriptedServer server([&](const ScriptedServer::Request& r) {
+        if (r.Target == "/moving") {
+            return ScriptedServer::Reply{moving};
+        }
+        return Pieces({{"HTTP/1.1 200 OK\r\nContent-Length: 2000\r\n\r\n" + std::string(1000, 's')},
+                       {std::string(1000, 's'), std::chrono::seconds(30)}});
+    });
+    WebRequestOptions options;
+    options.StallLimitSeconds = 0.5;
+    options.Url = server.Url("/moving");
+    auto keepsMoving = net.Send(options);
+    ASSERT_TRUE(RunUntilDone(*keepsMoving));
+    EXPECT_FALSE(keepsMoving->HasError()) << keepsMoving->Error();
+    EXPECT_EQ(keepsMoving->Text(), std::string(40, 'm'));
+
+    options.StallLimitSeconds = 5;
+    options.Url = server.Url("/stalls");
+    auto stalls = net.Send(options);
+    for (int i = 0; i < 600 && stalls->BytesReceived() == 0; ++i) {
+        net.WaitForActivity(0.01);
+        sim.RunFrames(1);
+    }
+    ASSERT_EQ(stalls->BytesReceived(), 1000u);
+    sim.RunSeconds(4.5);
+    EXPECT_FALSE(stalls->IsDone());
+    sim.RunSeconds(1);
+    ASSERT_TRUE(stalls->IsDone());
+    EXPECT_TRUE(stalls->TimedOut());
+    EXPECT_TRUE(stalls->IsNetworkError());
+    EXPECT_EQ(stalls->Error(), "Request stalled: no data arrived within the time limit");
+}
+
 TEST_F(NetworkTest, AbortAndDroppingTheLastReferenceEndTheTransfer) {
     ScriptedServer server([](const auto&) { return ScriptedServer::Reply{{}, true}; });
     auto request = net.Get(server.Url("/slow"));
