@@ -5,6 +5,7 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/SiteSettings.h"
 #include "app/shell/LanguageNames.h"
+#include "app/shell/Translations.h"
 #include "app/startup/AppControllers.h"
 #include "app/startup/BrandController.h"
 #include "app/startup/HeadlessPreview.h"
@@ -104,7 +105,7 @@ std::string WindowTitle() {
                                                           true);
         }
         std::string name = guide::Database::GetProjectName(
-            projects->front(), guide::BrandController::DisplayLanguage(lng, projects));
+            projects->front(), guide::Translations::TextLanguage(lng, projects->front()));
         return name.empty() ? "Guide" : name;
     } catch (const std::exception& e) {
         platform::Log::Error(platform::FailureText("The edition's name cannot be read: ", e));

@@ -25,7 +25,7 @@ std::string ReplaceAll(std::string text, const std::string& search, const std::s
 Translations::Translations(const std::string& lng) : texts(TranslationHolder::Get(lng)) {}
 
 std::string Translations::TextLanguage(const std::string& lng, const ProjectData& project) {
-    if (!lng.empty() || project.Languages.empty()) {
+    if ((!lng.empty() && !TranslationHolder::Get(lng).Empty()) || project.Languages.empty()) {
         return lng;
     }
     return project.Languages.front();

@@ -13,9 +13,10 @@ class Translations {
 public:
     explicit Translations(const std::string& lng);
 
-    // The language whose texts a project's screens show for the stored code: the code itself, or
-    // the project's first language for the empty code (a device language outside the table), so
-    // that the visitor never reads raw keys before choosing. Nothing is stored.
+    // The language whose texts a project's screens show for the stored code: the code itself when
+    // the interface has texts in it, else the project's first language (the empty code of a device
+    // language outside the table, or a known language without texts), so that the visitor never
+    // reads raw keys. Nothing is stored.
     static std::string TextLanguage(const std::string& lng, const ProjectData& project);
 
     TranslationTable texts;

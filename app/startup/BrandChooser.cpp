@@ -21,6 +21,7 @@
 #include "platform/scene/TemplateLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Element.h"
+#include "platform/ui/Image.h"
 
 #include <algorithm>
 #include <limits>
@@ -124,8 +125,8 @@ platform::Sequence BrandController::BuildChooser(const ProjectList& projects) {
     chooser_ = true;
     projects_ = projects;
     // The chooser takes the place of the single project's logo, name and loading dots.
-    for (platform::Element* part : {Logo ? &Logo->GetElement() : nullptr, Title ? &Title->GetElement() : nullptr,
-                                    Loading.Get()}) {
+    for (platform::Element* part :
+         {Logo ? &Logo->GetElement() : nullptr, Title ? &Title->GetElement() : nullptr, Loading.Get()}) {
         if (part) {
             part->SetActive(false);
         }
@@ -140,9 +141,10 @@ platform::Sequence BrandController::BuildChooser(const ProjectList& projects) {
         if (platform::Image* background = Background.Get()) {
             backgroundLoader_ = std::make_unique<SpriteLoader>(*this);
             backgroundLoader_->SetColor(platform::Color::White());
-            backgroundLoader_->OnElementLoadFinished([](platform::Element* element, const platform::PicturePtr& picture) {
-                CoverParent(*element, *picture);
-            });
+            backgroundLoader_->OnElementLoadFinished(
+                [](platform::Element* element, const platform::PicturePtr& picture) {
+                    CoverParent(*element, *picture);
+                });
             backgroundLoader_->Load(&background->GetElement(), "Projects/BrandBackground.jpg", 0, true);
         }
         if (platform::Element* logo = LoadingLogo.Get()) {
@@ -194,8 +196,8 @@ void BrandController::DressChooser(const ProjectData& first) {
         background->SetColor(ChooserGround);
     }
     if (platform::Button* changer = FirstViewChangerButton.Get()) {
-        const platform::Color accent =
-            platform::Color::ParseHtml(first.SecondaryColor).value_or(platform::Color::ParseHtml(first.Color).value_or(Paper));
+        const platform::Color accent = platform::Color::ParseHtml(first.SecondaryColor)
+                                           .value_or(platform::Color::ParseHtml(first.Color).value_or(Paper));
         if (auto* face = changer->GetElement().GetComponent<platform::Image>()) {
             face->SetColor(accent);
         }
@@ -250,7 +252,8 @@ void BrandController::AddProjectSlide(const ProjectData& project) {
     platform::WeakRef<platform::Element> weakSlide = slide->Weak();
     const int id = project.Id;
     if (auto* open = parts.OpenButton->GetComponent<platform::Button>()) {
-        entry.OpenClick = open->AddClickHandler([this, weakSlide, id] { SlideButtonAction(weakSlide.Get(), id); });
+        entry.OpenClick =
+            open->AddClickHandler([this, weakSlide, id] { SlideButtonAction(weakSlide.Get(), id); });
     }
     parts.CancelButton->SetLocalPosition({0, 0});
     SetAlpha(parts.CancelButton, 0);
@@ -262,12 +265,12 @@ void BrandController::AddProjectSlide(const ProjectData& project) {
     auto type = std::find_if(PTypes->begin(), PTypes->end(),
                              [&](const ProjectTypeData& t) { return t.Id == project.Type; });
     if (type != PTypes->end()) {
-        if (std::none_of(TypeList.begin(), TypeList.end(), [&](const auto& t) { return t.first == type->Id; })) {
+        if (std::none_of(TypeList.begin(), TypeList.end(),
+                         [&](const auto& t) { return t.first == type->Id; })) {
             // In the order of the types, so that the first category slide shows the first type's slides.
             auto at = std::find_if(TypeList.begin(), TypeList.end(), [&](const auto& t) {
-                return std::find_if(PTypes->begin(), PTypes->end(), [&](const ProjectTypeData& other) {
-                           return other.Id == t.first;
-                       }) > type;
+                return std::find_if(PTypes->begin(), PTypes->end(),
+                                    [&](const ProjectTypeData& other) { return other.Id == t.first; }) > type;
             });
             TypeList.insert(at, {type->Id, NameOrFirst(type->Name)});
         }
@@ -337,9 +340,8 @@ void BrandController::StartChooser() {
         }
     }
     if (Slider* categories = SecondViewCategorySlider.Get()) {
-        categoryChange_ = categories->After([this](int index, platform::Element* slide, const Slider::Pages&) {
-            CategoryChanged(index, slide);
-        });
+        categoryChange_ = categories->After([this](int index, platform::Element* slide,
+                                                   const Slider::Pages&) { CategoryChanged(index, slide); });
     }
     const bool viewed = AlreadyViewed();
     platform::Element* initial = viewed ? SecondView.Get() : FirstView.Get();
@@ -379,7 +381,8 @@ void BrandController::LoadSlideImages() {
     }
 }
 
-platform::Sequence BrandController::SpriteLoaderRoutine(const std::string& method, SpriteLoaderCallback result) {
+platform::Sequence BrandController::SpriteLoaderRoutine(const std::string& method,
+                                                        SpriteLoaderCallback result) {
     if (method == "SpriteLoaded") {
         return SpriteLoaded(std::move(result));
     }
@@ -389,6 +392,10 @@ platform::Sequence BrandController::SpriteLoaderRoutine(const std::string& metho
 platform::Sequence BrandController::SpriteLoaded(SpriteLoaderCallback Result) {
     if (platform::Element* element = Result.Object.Get(); element && Result.Texture) {
         CoverParent(*element, *Result.Texture);
+        // The slides' picture elements stay clear until their picture has arrived.
+        if (auto* image = element->GetComponent<platform::Image>()) {
+            image->SetColor(platform::Color::White());
+        }
     }
     ++LoadedAssets;
     if (LoadedAssets < std::max<int>(1, static_cast<int>(MediaAssets.size()))) {

@@ -1,10 +1,10 @@
 #include "app/startup/BrandController.h"
 
 #include "app/data/ContentDatabase.h"
+#include "app/media/SpriteLoader.h"
 #include "app/net/VersionUpdaterSimple.h"
 #include "app/settings/AppSettings.h"
 #include "app/settings/AppSettingsBase.h"
-#include "app/media/SpriteLoader.h"
 #include "app/widgets/AnimHelper.h"
 #include "app/widgets/LoadingDots.h"
 #include "app/widgets/Slider.h"
@@ -51,16 +51,6 @@ void BrandController::DeclareProperties(platform::PropertyList<BrandController>&
 
 BrandController::BrandController() = default;
 BrandController::~BrandController() = default;
-
-std::string BrandController::DisplayLanguage(const std::string& lng, const ProjectList& projects) {
-    if (!lng.empty() && !Translations(lng).texts.Empty()) {
-        return lng;
-    }
-    if (projects && !projects->empty() && !projects->front().Languages.empty()) {
-        return projects->front().Languages.front();
-    }
-    return lng;
-}
 
 platform::Element* BrandController::CanvasElement() const {
     platform::Element* root = GetElement().Root();
@@ -116,7 +106,8 @@ platform::Sequence BrandController::LoadAllProject() {
         db = std::make_unique<Database>("chronalis.db");
         const std::string lng = db->GetLanguage();
         projects = db->GetProjects();
-        displayLanguage_ = DisplayLanguage(lng, projects);
+        displayLanguage_ =
+            projects && !projects->empty() ? Translations::TextLanguage(lng, projects->front()) : lng;
         trans = std::make_shared<const Translations>(displayLanguage_);
     } catch (const std::exception& e) {
         Quit(platform::FailureLine("Brand project load failed: ", e));

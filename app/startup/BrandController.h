@@ -109,9 +109,6 @@ public:
     // Whether the chooser was built (the edition has several projects).
     bool ChooserShown() const { return chooser_; }
 
-    // The language whose texts the screen shows: the chosen one, or the project's first language
-    // while none is known (a device language the guide does not have), so that no raw keys show.
-    static std::string DisplayLanguage(const std::string& lng, const ProjectList& projects);
     // The screen's background: the edition's project background, washed with the project colour
     // when light.
     static platform::Color Ground(const ProjectData& project);

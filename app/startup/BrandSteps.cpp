@@ -132,7 +132,8 @@ void BrandController::LoadStepData() {
         if (categories && CategoryIndex != 0 && !categories->GetSlides().empty()) {
             CategoryChanged(0, categories->GetSlides().front());
         }
-        if (intro) {
+        // A returning visitor's start never showed the introduction, whose carousel then has no pages.
+        if (intro && intro->Initialized()) {
             intro->SetInactiveSlidesVisibilityTo(false);
             intro->SetForceSliderToThisIndex(intro->GetSlideIndex());
             intro->SetAvailabilityTo(false, false);
@@ -266,8 +267,8 @@ void BrandController::StepAction(double elapsed) {
 
 void BrandController::EaseSlideSteps(const std::string& step, float t, double elapsed) {
     if (step != "PREPARE_VIEWS_FOR_LATER_ACTION" && step != "SHOW_LOADING" &&
-        step != "REQUEST_MANUAL_DOWNLOAD_START" && step != "DOWNLOAD_PROGRESS" && step != "DOWNLOAD_PROGRESS_2" &&
-        step != "RESTORE_UI") {
+        step != "REQUEST_MANUAL_DOWNLOAD_START" && step != "DOWNLOAD_PROGRESS" &&
+        step != "DOWNLOAD_PROGRESS_2" && step != "RESTORE_UI") {
         return;
     }
     TimeStep = t;
@@ -328,7 +329,8 @@ void BrandController::EaseSlideSteps(const std::string& step, float t, double el
             EaseAlpha(parts.OpenButton, 0, t);
             EaseLocalX(parts.OpenButton, SelectedSlideButtonXPos, t);
             EaseAlpha(parts.CancelButton, 1, t);
-            EaseLocal(parts.CancelButton, {SelectedSlideCancelButtonXPos, parts.OpenButton->LocalPosition().Y}, t);
+            EaseLocal(parts.CancelButton,
+                      {SelectedSlideCancelButtonXPos, parts.OpenButton->LocalPosition().Y}, t);
             EaseAlpha(parts.SecondaryTitle, 0, t);
         }
         if (done && unchanged()) {

@@ -90,3 +90,14 @@ TEST(Translations, ALanguageChangeNeedsANewObject) {
     EXPECT_EQ(de.Get("game_velmorin_snail"), "Snails in the church");
     EXPECT_EQ(hu.texts.Size(), 69u);
 }
+
+TEST(Translations, TextLanguageFallsBackToTheProjectsFirstWhereThereAreNoTexts) {
+    guide::ProjectData project;
+    project.Languages = {"hu", "en"};
+    EXPECT_EQ(guide::Translations::TextLanguage("en", project), "en");
+    EXPECT_EQ(guide::Translations::TextLanguage("de", project), "de")
+        << "a language with texts, even if not offered";
+    EXPECT_EQ(guide::Translations::TextLanguage("", project), "hu") << "a device language outside the table";
+    EXPECT_EQ(guide::Translations::TextLanguage("ro", project), "hu") << "a known language without texts";
+    EXPECT_EQ(guide::Translations::TextLanguage("", guide::ProjectData{}), "");
+}

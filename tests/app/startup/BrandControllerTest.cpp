@@ -132,16 +132,4 @@ TEST(BrandControllerTest, FailedSetUpIsLoggedAndQuitsWithoutACrash) {
     }
 }
 
-TEST(BrandControllerTest, DisplayLanguageFallsBackToTheProjectsFirst) {
-    auto projects = std::make_shared<std::vector<guide::ProjectData>>(1);
-    projects->front().Languages = {"hu", "en"};
-    EXPECT_EQ(guide::BrandController::DisplayLanguage("en", projects), "en");
-    EXPECT_EQ(guide::BrandController::DisplayLanguage("de", projects), "de")
-        << "a known table, even if not offered";
-    EXPECT_EQ(guide::BrandController::DisplayLanguage("", projects), "hu");
-    EXPECT_EQ(guide::BrandController::DisplayLanguage("ro", projects), "hu")
-        << "a known language without texts";
-    EXPECT_EQ(guide::BrandController::DisplayLanguage("", nullptr), "");
-}
-
 } // namespace
