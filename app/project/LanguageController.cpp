@@ -116,7 +116,8 @@ void LanguageController::TheView() {
             Buttons.push_back(button->Weak());
         }
     }
-    if (SPLoader != nullptr && logoPart_.Get()) {
+    // The sheet's own logo is off where the backdrop shows the project's emblem already.
+    if (SPLoader != nullptr && logoPart_.Get() && logoPart_->ActiveSelf()) {
         SPLoader->Load(logoPart_.Get(), LogoPath, logoPart_->Height(), true);
     }
     if (!ProjectBackground.Get()) {
