@@ -42,8 +42,8 @@ bool ShipsWithoutPackagedContent(int projectID, const std::string& archivePath) 
 } // namespace
 
 std::string Database::PackagedArchivePath(int projectID) {
-    return AppSettings::Path(projectID == 1 ? "update_full.zip" : std::to_string(projectID) + "/update_full.zip",
-                             nullptr);
+    return AppSettings::Path(
+        projectID == 1 ? "update_full.zip" : std::to_string(projectID) + "/update_full.zip", nullptr);
 }
 
 void Database::DoContentUpdate(const std::string& appID, int projectID, int projectVersion) {

@@ -54,8 +54,8 @@ std::unique_ptr<AppSettingsBase> AppIDHandler::GetSettingsByProjectID(const std:
         edition = std::make_unique<AppSettingsBase>();
     }
     try {
-        EditionFile::Apply(file, projectID, builtIn ? EditionFile::Use::Additions : EditionFile::Use::WholeEdition,
-                           *edition);
+        EditionFile::Apply(file, projectID,
+                           builtIn ? EditionFile::Use::Additions : EditionFile::Use::WholeEdition, *edition);
     } catch (const std::exception& e) {
         platform::Log::Error(platform::FailureText("AppIDHandler: ", e));
         return builtIn ? BuiltInEdition(projectID) : nullptr;

@@ -58,7 +58,8 @@ public:
     }
     void Colour(const char* name, std::string& out) {
         Read(name, "an HTML colour (\"#rrggbb\")", [&](const json& v) {
-            if (!v.is_string() || v.get<std::string>().size() != 7 || !platform::Color::ParseHtml(v.get<std::string>())) {
+            if (!v.is_string() || v.get<std::string>().size() != 7 ||
+                !platform::Color::ParseHtml(v.get<std::string>())) {
                 return false;
             }
             out = v.get<std::string>();
@@ -74,7 +75,8 @@ public:
     }
     void Texts(const char* name, std::vector<std::string>& out) {
         Read(name, "a list of texts", [&](const json& v) {
-            if (!v.is_array() || !std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_string(); })) {
+            if (!v.is_array() ||
+                !std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_string(); })) {
                 return false;
             }
             out = v.get<std::vector<std::string>>();
@@ -215,7 +217,8 @@ std::optional<ProjectData> ReadProject(const json& value, const std::string& ori
     return p;
 }
 
-std::optional<ProjectTypeData> ReadType(const json& value, const std::string& origin, const std::string& key) {
+std::optional<ProjectTypeData> ReadType(const json& value, const std::string& origin,
+                                        const std::string& key) {
     if (!value.is_object()) {
         Log::Warning("Edition file " + origin + ": " + key + " must be an object; the type is left out");
         return std::nullopt;
@@ -254,7 +257,8 @@ void ReadList(ObjectReader& r, const char* name, const std::string& origin, std:
         if (!record) {
             continue;
         }
-        auto taken = std::find_if(into.begin(), into.end(), [&](const Record& r) { return r.Id == record->Id; });
+        auto taken =
+            std::find_if(into.begin(), into.end(), [&](const Record& r) { return r.Id == record->Id; });
         if (taken != into.end()) {
             Log::Warning("Edition file " + origin + ": " + key + ": the Id " + std::to_string(record->Id) +
                          " is taken; it is left out");
@@ -266,8 +270,8 @@ void ReadList(ObjectReader& r, const char* name, const std::string& origin, std:
 
 } // namespace
 
-void EditionFile::ApplyText(const std::string& text, const std::string& origin, const std::string& appId, Use use,
-                            AppSettingsBase& edition) {
+void EditionFile::ApplyText(const std::string& text, const std::string& origin, const std::string& appId,
+                            Use use, AppSettingsBase& edition) {
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         throw platform::Failure("The edition file " + origin + " is not a JSON object");

@@ -25,8 +25,8 @@ public:
     // one whose Id is taken.
     static void Apply(const std::filesystem::path& file, const std::string& appId, Use use,
                       AppSettingsBase& edition);
-    static void ApplyText(const std::string& text, const std::string& origin, const std::string& appId, Use use,
-                          AppSettingsBase& edition);
+    static void ApplyText(const std::string& text, const std::string& origin, const std::string& appId,
+                          Use use, AppSettingsBase& edition);
 };
 
 } // namespace guide

@@ -301,4 +301,55 @@ TEST_F(ChooserTest, AFailedDownloadKeepsTheInstalledContentAndALaterAttemptStart
     EXPECT_EQ(Prefs().GetInt("VersionCode.guidedemo3", -1), 2);
 }
 
+TEST_F(ChooserTest, AListRequestThatNeverAnswersEndsWithinTheTimeLimitAndRestoresTheSlide) {
+    Start();
+    server.AddFault(R"({"path":"/api/getupdate","kind":"no-answer","times":1})");
+    ASSERT_NO_FATAL_FAILURE(ToTheChooser());
+    platform::Element* harbour = SlideTitled("ALDMERE HARBOUR MUSEUM");
+    TapOpen(harbour);
+    ASSERT_TRUE(RunUntil([&] { return Brand().Step == "SHOW_LOADING_2"; }));
+    guide->H().RunSeconds(guide::VersionUpdater::FormTimeLimitSeconds + 1);
+    ASSERT_TRUE(RunUntil([&] { return !Brand().UpdateInProgress && Brand().Step.empty(); }));
+    EXPECT_EQ(Brand().StackStep, 1);
+    EXPECT_EQ(Text(harbour->Child(2)), "ALDMERE") << "the place line is back";
+    // A silent server counts as no connection: the project has no content of its own to open.
+    EXPECT_NE(guide->H().App().FindText("An internet connection is required to download!",
+                                        platform::HeadlessApp::TextMatch::Shown),
+              nullptr);
+    EXPECT_EQ(guide->Scene(), "01_brand");
+}
+
+TEST_F(ChooserTest, ATypeWithoutProjectsShowsItsNoteInPlaceOfSlides) {
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ToTheChooser());
+    auto shownSlides = [&] {
+        int shown = 0;
+        for (platform::Element* slide : guide->H().Get("Canvas/SecondView/ProjectSlider").Children()) {
+            shown += slide->ActiveSelf() ? 1 : 0;
+        }
+        return shown;
+    };
+    EXPECT_EQ(shownSlides(), 2);
+    guide->H().Tap("Canvas/SecondView/CategoryBar/Next");
+    ASSERT_TRUE(RunUntil([&] { return shownSlides() == 1 && Brand().CategoryIndex == 1; }));
+    guide->H().RunSeconds(0.8);
+    Shot("5_second_type");
+    guide->H().Tap("Canvas/SecondView/CategoryBar/Next");
+    ASSERT_TRUE(RunUntil([&] { return Brand().CategoryIndex == 2; }));
+    guide->H().RunSeconds(0.8);
+    EXPECT_EQ(Brand().SelectedCategoryName, "Walks");
+    EXPECT_EQ(shownSlides(), 0);
+    EXPECT_TRUE(guide->H().Get("Canvas/SecondView/NoProjects").ActiveInHierarchy());
+    EXPECT_NE(
+        guide->H().App().FindText("There is no content to view.", platform::HeadlessApp::TextMatch::Shown),
+        nullptr);
+    Shot("6_empty_type");
+
+    guide->H().Tap("Canvas/SecondView/CategoryBar/Prev");
+    ASSERT_TRUE(RunUntil([&] { return Brand().CategoryIndex == 1; }));
+    guide->H().RunSeconds(0.8);
+    EXPECT_EQ(shownSlides(), 1);
+    EXPECT_FALSE(guide->H().Get("Canvas/SecondView/NoProjects").ActiveInHierarchy());
+}
+
 } // namespace

@@ -22,9 +22,10 @@ constexpr const char* SiteId = "hu.example.site";
 struct EditionFileFixture {
     EditionFileFixture(const std::string& appId, const std::string& editionJson) : sim({.AppId = appId}) {
         std::ofstream(folder / "edition.json") << editionJson;
-        SiteSettings s = SiteSettings::FromJsonText(
-            R"({"Editions": {")" + appId + R"(": {"EditionFile": "edition.json", "ApiPass": ")" + Pass + R"("}}})",
-            "test", appId);
+        SiteSettings s = SiteSettings::FromJsonText(R"({"Editions": {")" + appId +
+                                                        R"(": {"EditionFile": "edition.json", "ApiPass": ")" +
+                                                        Pass + R"("}}})",
+                                                    "test", appId);
         s.Folder = folder.Path();
         SiteSettings::Set(std::move(s));
         AppSettings::Reset();
@@ -86,10 +87,12 @@ TEST(EditionFile, DescribesAWholeEditionForAnIdentifierTheCodeDoesNotKnow) {
 TEST(EditionFile, AddsProjectsAndTypesToABuiltInEditionAndNothingElse) {
     EditionFileFixture f("hu.tarvesta.velmorinov", R"({"QRButtonEnabled": false,
         "ProjectTypes": [{"Id": 2, "Name": {"hu": "Séták"}}],
-        "Projects": [)" + Project(2, R"(, "Type": 2)") + "]}");
+        "Projects": [)" + Project(2, R"(, "Type": 2)") +
+                                                       "]}");
     AppSettings& s = AppSettings::Instance();
     EXPECT_TRUE(s.QRButtonEnabled);
-    EXPECT_TRUE(f.log.Contains(platform::LogLevel::Warning, "QRButtonEnabled is a setting of the built-in edition"));
+    EXPECT_TRUE(
+        f.log.Contains(platform::LogLevel::Warning, "QRButtonEnabled is a setting of the built-in edition"));
     ASSERT_EQ(s.ListOfProjects->size(), 2u);
     EXPECT_EQ(s.ListOfProjects->at(0).Name.at("en"), "Monastery of Velmorin");
     EXPECT_EQ(s.ListOfProjects->at(1).Id, 2);
@@ -116,7 +119,8 @@ TEST(EditionFile, ProjectsWithWrongValuesAreLeftOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Entry);
-        EditionFileFixture f("hu.tarvesta.velmorinov", R"({"Projects": [)" + Project(2) + "," + c.Entry + "]}");
+        EditionFileFixture f("hu.tarvesta.velmorinov",
+                             R"({"Projects": [)" + Project(2) + "," + c.Entry + "]}");
         const AppSettings& s = AppSettings::Instance();
         ASSERT_EQ(s.ListOfProjects->size(), 2u);
         EXPECT_EQ(s.ListOfProjects->at(1).Id, 2);
@@ -125,7 +129,8 @@ TEST(EditionFile, ProjectsWithWrongValuesAreLeftOut) {
 }
 
 TEST(EditionFile, AnUnknownKeyIsLoggedAndTheProjectStays) {
-    EditionFileFixture f("hu.tarvesta.velmorinov", R"({"Projects": [)" + Project(2, R"(, "Colour": "#000000")") + "]}");
+    EditionFileFixture f("hu.tarvesta.velmorinov",
+                         R"({"Projects": [)" + Project(2, R"(, "Colour": "#000000")") + "]}");
     EXPECT_EQ(AppSettings::Instance().ListOfProjects->size(), 2u);
     EXPECT_TRUE(f.log.Contains(platform::LogLevel::Warning, "Projects[0].Colour is not known"));
 }
