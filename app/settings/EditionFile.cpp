@@ -116,6 +116,15 @@ public:
         Log::Warning("Edition file " + origin_ + ": " + key_ + "." + name + " " + why);
         sound_ = false;
     }
+    // After the last member of a list entry: logs the unknown members, and the entry as left out
+    // when a value was wrong; whether it is kept.
+    bool Keep() const {
+        ReportUnknown();
+        if (!sound_) {
+            Log::Warning("Edition file " + origin_ + ": " + key_ + " is left out");
+        }
+        return sound_;
+    }
     // Logs the members no reader asked for.
     void ReportUnknown(const std::string& why = "is not known; it is ignored") const {
         for (auto& [name, value] : object_.items()) {
@@ -171,10 +180,18 @@ void ReadEditionSettings(ObjectReader& r, AppSettingsBase& edition) {
     r.Colour("ProjectBackgroundColor", edition.ProjectBackgroundColor);
 }
 
+// Whether a list entry is an object; one that is not is logged and left out.
+bool ObjectOrLeftOut(const json& value, const std::string& origin, const std::string& key, const char* what) {
+    if (!value.is_object()) {
+        Log::Warning("Edition file " + origin + ": " + key + " must be an object; the " + what +
+                     " is left out");
+    }
+    return value.is_object();
+}
+
 std::optional<ProjectData> ReadProject(const json& value, const std::string& origin, const std::string& key,
                                        const std::string& appId) {
-    if (!value.is_object()) {
-        Log::Warning("Edition file " + origin + ": " + key + " must be an object; the project is left out");
+    if (!ObjectOrLeftOut(value, origin, key, "project")) {
         return std::nullopt;
     }
     ObjectReader r(value, origin, key);
@@ -208,9 +225,7 @@ std::optional<ProjectData> ReadProject(const json& value, const std::string& ori
     r.Flag("Online", online);
     p.Offline = !online;
     r.Text("ApiUser", p.ApiUser);
-    r.ReportUnknown();
-    if (!r.Sound()) {
-        Log::Warning("Edition file " + origin + ": " + key + " is left out");
+    if (!r.Keep()) {
         return std::nullopt;
     }
     p.ApiPass = SiteSettings::Current().ApiPassFor(appId);
@@ -219,8 +234,7 @@ std::optional<ProjectData> ReadProject(const json& value, const std::string& ori
 
 std::optional<ProjectTypeData> ReadType(const json& value, const std::string& origin,
                                         const std::string& key) {
-    if (!value.is_object()) {
-        Log::Warning("Edition file " + origin + ": " + key + " must be an object; the type is left out");
+    if (!ObjectOrLeftOut(value, origin, key, "type")) {
         return std::nullopt;
     }
     ObjectReader r(value, origin, key);
@@ -231,9 +245,7 @@ std::optional<ProjectTypeData> ReadType(const json& value, const std::string& or
     r.Number("Id", t.Id, 0);
     r.Flag("Active", t.Active);
     r.Localized("Name", t.Name);
-    r.ReportUnknown();
-    if (!r.Sound()) {
-        Log::Warning("Edition file " + origin + ": " + key + " is left out");
+    if (!r.Keep()) {
         return std::nullopt;
     }
     return t;

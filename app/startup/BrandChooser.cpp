@@ -34,24 +34,8 @@ namespace {
 
 constexpr float KeepCoordinate = std::numeric_limits<float>::infinity();
 
-platform::Text* TextIn(platform::Element* element) {
-    if (!element) {
-        return nullptr;
-    }
-    if (auto* text = element->GetComponent<platform::Text>()) {
-        return text;
-    }
-    return element->GetComponentInChildren<platform::Text>(platform::IncludeInactive::Yes);
-}
-
 platform::Element* Child(platform::Element* element, std::size_t index) {
     return element ? element->Child(index) : nullptr;
-}
-
-void SetAlpha(platform::Element* element, float alpha) {
-    if (element) {
-        element->GetOrAddComponent<platform::OpacityGroup>()->SetAlpha(alpha);
-    }
 }
 
 } // namespace

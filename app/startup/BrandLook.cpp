@@ -5,6 +5,7 @@
 #include "platform/core/Color.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/OpacityGroup.h"
 #include "platform/ui/Text.h"
 
 #include <algorithm>
@@ -40,6 +41,22 @@ void ColorSlide(platform::Element& slide, const ProjectData& project) {
     Paint(slide.Child(2), platform::Mix(*main, Ink, 0.45f));
     if (platform::Element* container = slide.Child(0)) {
         Paint(container->Child(3), *main);
+    }
+}
+
+platform::Text* TextIn(platform::Element* element) {
+    if (!element) {
+        return nullptr;
+    }
+    if (auto* text = element->GetComponent<platform::Text>()) {
+        return text;
+    }
+    return element->GetComponentInChildren<platform::Text>(platform::IncludeInactive::Yes);
+}
+
+void SetAlpha(platform::Element* element, float alpha) {
+    if (element) {
+        element->GetOrAddComponent<platform::OpacityGroup>()->SetAlpha(alpha);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/media/SpriteLoader.h"
 #include "app/startup/BrandController.h"
+#include "app/startup/BrandLook.h"
 #include "app/widgets/AnimHelper.h"
 #include "app/widgets/Slider.h"
 #include "app/widgets/ThemeColors.h"
@@ -58,22 +59,6 @@ void EaseLocalX(platform::Element* element, float x, float t) {
     if (element) {
         const platform::Vec2 p = element->LocalPosition();
         element->SetLocalPosition({Ease(p.X, x, t), p.Y});
-    }
-}
-
-platform::Text* TextOf(platform::Element* element) {
-    if (!element) {
-        return nullptr;
-    }
-    if (auto* text = element->GetComponent<platform::Text>()) {
-        return text;
-    }
-    return element->GetComponentInChildren<platform::Text>(platform::IncludeInactive::Yes);
-}
-
-void SetAlpha(platform::Element* element, float alpha) {
-    if (element) {
-        element->GetOrAddComponent<platform::OpacityGroup>()->SetAlpha(alpha);
     }
 }
 
@@ -152,7 +137,7 @@ void BrandController::LoadStepData() {
             SelectedSlideImageContainerYPos = parts.ImageContainer->LocalPosition().Y;
             SelectedSlideButtonXPos = parts.OpenButton->LocalPosition().X;
             SelectedSlideCancelButtonXPos = parts.CancelButton->LocalPosition().X;
-            if (platform::Text* question = TextOf(parts.Question)) {
+            if (platform::Text* question = TextIn(parts.Question)) {
                 question->SetText(Text("ov_download_wait"));
             }
             SetAlpha(parts.Question, 0);
@@ -166,7 +151,7 @@ void BrandController::LoadStepData() {
             SetAlpha(parts.Question, 0);
             parts.Question->SetActive(true);
             parts.Question->SetWorldPosition(parts.Title->WorldPosition());
-            if (platform::Text* secondary = TextOf(parts.SecondaryTitle)) {
+            if (platform::Text* secondary = TextIn(parts.SecondaryTitle)) {
                 secondary->SetText(platform::UpperLetters(Text("ov_download_question")));
             }
         }
@@ -334,7 +319,7 @@ void BrandController::EaseSlideSteps(const std::string& step, float t, double el
             EaseAlpha(parts.SecondaryTitle, 0, t);
         }
         if (done && unchanged()) {
-            if (platform::Text* secondary = slide ? TextOf(parts.SecondaryTitle) : nullptr) {
+            if (platform::Text* secondary = slide ? TextIn(parts.SecondaryTitle) : nullptr) {
                 secondary->SetText(platform::UpperLetters(Text("ov_download_wait")));
             }
             StartTime = Now();
@@ -388,7 +373,7 @@ void BrandController::FinishRestore() {
     if (parts.Complete()) {
         parts.Question->SetActive(false);
         parts.CancelButton->SetActive(false);
-        if (platform::Text* secondary = TextOf(parts.SecondaryTitle)) {
+        if (platform::Text* secondary = TextIn(parts.SecondaryTitle)) {
             const ProjectData* project = ProjectOfSlide(SelectedSlide.Get());
             secondary->SetText(platform::UpperLetters(project ? project->Place : std::string()));
         }
