@@ -161,10 +161,16 @@ TEST_F(ChooserTest, PickDownloadOpenThenBackToTheChooserAndASecondProject) {
     Shot("3_question");
     EXPECT_EQ(Prefs().GetInt("Project", -1), 0) << "nothing opens before the visitor agrees";
 
-    // The slide's button, pressed again, starts the download.
+    // The slide's button, pressed again, starts the download, whose progress shows in the slide
+    // (the archive arrives in parts).
+    server.AddFault(
+        R"({"path":"/files/harbour/1/harbour.zip","kind":"trickle","bytes":16384,"ms":150,"times":1})");
     TapOpen(harbour);
-    ASSERT_TRUE(RunUntil([&] { return Brand().Step == "DOWNLOAD_PROGRESS_2"; }));
-    ASSERT_TRUE(RunUntil([&] { return Brand().Step.empty() || Brand().Step == "OK"; }));
+    const platform::Element* progress = harbour->Child(0)->Child(5);
+    ASSERT_TRUE(RunUntil([&] {
+        const std::string text = Text(progress);
+        return text.size() >= 2 && text.back() == '%' && text != "0%" && text != "100%";
+    })) << Text(progress);
     Shot("4_progress");
     ASSERT_TRUE(RunUntilProjectScene());
     EXPECT_EQ(Prefs().GetInt("Project", -1), 1);
