@@ -5,8 +5,16 @@
 #include "app/settings/SiteSettings.h"
 #include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 namespace guide {
+
+namespace fs = std::filesystem;
 
 const std::vector<std::pair<std::string, std::string>>& AppIDHandler::projectList() {
     static const std::vector<std::pair<std::string, std::string>> list = {
@@ -21,6 +29,24 @@ std::vector<std::string> AppIDHandler::AppIDs() {
     std::vector<std::string> ids;
     for (const auto& [name, id] : projectList()) {
         ids.push_back(id);
+    }
+    // Before a program has read its options, the settings file at its usual place tells which site
+    // editions exist; a file that cannot be read names none.
+    fs::path file = SiteSettings::DefaultFile();
+    if (file.empty()) {
+        file = platform::Paths::Resolve("").AssetsDir / "settings" / "guide-settings.json";
+    }
+    std::ifstream in(file, std::ios::binary);
+    const nlohmann::json doc = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+    if (doc.is_object() && doc.contains("Editions") && doc["Editions"].is_object()) {
+        for (const auto& [id, edition] : doc["Editions"].items()) {
+            const bool described = edition.is_object() && edition.contains("EditionFile") &&
+                                   edition["EditionFile"].is_string() &&
+                                   !edition["EditionFile"].get<std::string>().empty();
+            if (described && std::find(ids.begin(), ids.end(), id) == ids.end()) {
+                ids.push_back(id);
+            }
+        }
     }
     return ids;
 }

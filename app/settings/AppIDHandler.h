@@ -14,7 +14,9 @@ class AppIDHandler {
 public:
     // Edition directory name -> application identifier, in table order.
     static const std::vector<std::pair<std::string, std::string>>& projectList();
-    // The application identifiers of projectList, in table order (for the programs' option checks).
+    // The application identifiers of projectList, in table order, then those that the settings file
+    // at its usual place (GUIDE_SETTINGS, else the packaged assets) describes in edition files: what
+    // the programs' option checks accept.
     static std::vector<std::string> AppIDs();
 
     // A new edition object for the identifier (exact, case-sensitive), or none.

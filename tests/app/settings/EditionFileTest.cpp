@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 using namespace guide;
@@ -154,6 +155,20 @@ TEST(EditionFile, AnUnreadableFileChangesNothing) {
     fs::remove(f.folder / "edition.json");
     EXPECT_EQ(AppIDHandler::GetSettingsByProjectID(SiteId), nullptr);
     EXPECT_TRUE(f.log.Contains(platform::LogLevel::Error, "cannot be read"));
+}
+
+// The programs check --app-id before they read settings: a site edition of the usual settings file
+// is accepted with the built-in ones, and only once.
+TEST(EditionFile, ProgramsAcceptTheSiteEditionsOfTheSettingsFile) {
+    testing_support::TempDir folder;
+    std::ofstream(folder / "guide-settings.json")
+        << R"({"Editions": {"hu.example.site": {"EditionFile": "site.json"}, "hu.example.plain": {"ApiPass": ""},
+                            "hu.tarvesta.velmorinov": {"EditionFile": "more.json"}}})";
+    ::setenv("GUIDE_SETTINGS", (folder / "guide-settings.json").c_str(), 1);
+    const std::vector<std::string> ids = AppIDHandler::AppIDs();
+    ::unsetenv("GUIDE_SETTINGS");
+    EXPECT_EQ(ids, (std::vector<std::string>{"hu.tarvesta.velmorinov", "hu.tarvesta.ostrevanabbey",
+                                             "hu.tarvesta.ostrevanjubilee", "hu.example.site"}));
 }
 
 } // namespace
