@@ -155,11 +155,18 @@ bool ProjectListViewController::HasAnyMapLevelInActiveState() const {
 }
 
 void ProjectListViewController::SwitchMap(int to) {
+    // The levels take the edition's map background also when the shown level stays, so the first
+    // map of a dark edition does not stand on the scene file's white.
+    const platform::Color background = AppSettings::Instance().MapsBackgroundColor;
+    for (int j = 0; j < MapLevelCount(); ++j) {
+        if (platform::Element* root = LevelRoot(j)) {
+            PaintImage(root, background);
+        }
+    }
     if (to == selectedMapLevel && HasAnyMapLevelInActiveState()) {
         return;
     }
     selectedMapLevel = to;
-    const platform::Color background = AppSettings::Instance().MapsBackgroundColor;
     for (int j = 0; j < MapLevelCount(); ++j) {
         platform::Element* root = LevelRoot(j);
         platform::Button* button = MapSwitcherButtons[static_cast<size_t>(j)].Get();
@@ -167,7 +174,6 @@ void ProjectListViewController::SwitchMap(int to) {
             continue;
         }
         root->SetActive(true);
-        PaintImage(root, background);
         SetTakesInput(root, false);
         auto ref = root->Weak();
         if (j == to) {

@@ -1,5 +1,6 @@
 // A visitor's walk through each edition's real scenes, judged by the tree dumps the headless
 // runner writes: home, categories, a list, its map and levels, a marker's page, and back home.
+#include "app/settings/AppSettings.h"
 #include "platform/core/TextHelpers.h"
 #include "tests/app/views/BrowseFixture.h"
 
@@ -123,6 +124,9 @@ TEST_P(Tour, HomeCategoriesListMapLevelMarkerPageAndBackHome) {
     EXPECT_FALSE(map.Shown("Canvas/ListView/POIs"));
     EXPECT_TRUE(map.Shown("Canvas/ListView/Map/Levels/Level0"));
     EXPECT_FALSE(map.ShownTexts("Canvas/ListView/Map/Levels/Level0/Viewport/Content", "Number").empty());
+    EXPECT_EQ(device.H().State("Canvas/ListView/Map/Levels/Level0").Colour,
+              std::optional<platform::Color>(guide::AppSettings::Instance().MapsBackgroundColor))
+        << "the first map stands on the edition's map background";
 
     // A map with levels is looked at on its second level too.
     if (device.Shown("Canvas/ListView/Map/MapSwitcher")) {
