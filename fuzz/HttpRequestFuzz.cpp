@@ -37,14 +37,14 @@ public:
     private:
         int lines_ = 0;
     };
-    std::unique_ptr<Writer> Begin(const std::string&, const std::string&,
-                                  const std::string& device) override {
-        if (device.empty()) {
+    std::unique_ptr<Writer> Begin(const UploadHead& head) override {
+        if (head.Device.empty() || head.Batch.size() > MaxBatchIdLength) {
             std::abort();
         }
         return std::make_unique<MemoryWriter>();
     }
     std::vector<Upload> All() override { return {}; }
+    std::vector<SummaryRow> Summary(const SummaryQuery&) override { return {}; }
 };
 
 constexpr std::uint64_t StatLimit = 2048;

@@ -21,6 +21,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   libzxing-dev libwebkit2gtk-4.1-dev
   qrencode zint zbar-tools
+  postgresql libpq-dev nginx
 )
 
 if [ "${1:-}" = "--media" ]; then

@@ -5,7 +5,6 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <csignal>
 #include <fcntl.h>
@@ -31,63 +30,6 @@ std::string ReadFile(const fs::path& file) {
     std::stringstream buffer;
     buffer << in.rdbuf();
     return buffer.str();
-}
-
-// Runs guide-server with the arguments and the password on standard input; its exit code, or
-// -1 when it did not end by itself within ten seconds. Optionally under umask 0 and a file-size limit.
-struct ProgramRun {
-    int ExitCode = -1;
-    std::string Err;
-};
-
-ProgramRun RunServerProgram(const std::vector<std::string>& args, const std::string& input = "",
-                            rlim_t fileSizeLimit = RLIM_INFINITY) {
-    TempDir dir;
-    fs::path err = dir / "err";
-    int in[2];
-    if (pipe(in) != 0) {
-        return {};
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        umask(0);
-        if (fileSizeLimit != RLIM_INFINITY) {
-            rlimit limit{fileSizeLimit, fileSizeLimit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing
-        }
-        dup2(in[0], 0);
-        close(in[1]);
-        int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(errFd, 2);
-        dup2(errFd, 1);
-        std::vector<std::string> words = {GuideServerProcess::Program().string()};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& w : words) {
-            argv.push_back(w.data());
-        }
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(in[0]);
-    [[maybe_unused]] ssize_t n = write(in[1], input.data(), input.size());
-    close(in[1]);
-    ProgramRun run;
-    int status = 0;
-    for (int i = 0; i < 1000; ++i) {
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            run.Err = ReadFile(err);
-            return run;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    run.Err = ReadFile(err);
-    return run;
 }
 
 // Whether a request from that address is answered 200 within the time: a cut connection may
@@ -180,59 +122,6 @@ TEST_F(GuideServerLimitsTest, FramingIsStrictAndARefusalEndsTheConnection) {
     EXPECT_TRUE(client.ClosedWithin(5s));
 }
 
-TEST_F(GuideServerLimitsTest, StatisticsBodiesAboveTheLimitAreRefusedAndThoseWithinAreStoredLineByLine) {
-    server.Start(false, {"--max-stat-bytes", "2000"});
-    std::string lines;
-    int count = 0;
-    while (true) {
-        std::string line = std::string(count % 2 ? "POI" : "CATEGORY x") + "," + std::to_string(count) +
-                           ",1700000000,1700000060,60,0," + std::to_string(count % 3) + ",0,1,4";
-        std::string next = lines + (lines.empty() ? "" : "|") + line;
-        if (platform::FormEncode({{"s", next}, {"d", "dev-1A"}}).size() > 2000) {
-            break;
-        }
-        lines = next;
-        ++count;
-    }
-    std::string body = platform::FormEncode({{"s", lines}, {"d", "dev-1A"}});
-    ASSERT_LE(body.size(), 2000u);
-    ASSERT_GT(body.size(), 1900u);
-    auto stored = server.Send("POST", "/api/savestat", body, {Token()});
-    EXPECT_EQ(stored.Status, 200) << stored.Body;
-    auto uploads = nlohmann::json::parse(server.Get("/control/stats"));
-    ASSERT_EQ(uploads.size(), 1u);
-    ASSERT_EQ(uploads[0]["lines"].size(), static_cast<size_t>(count));
-    EXPECT_EQ(uploads[0]["lines"][0][0], "CATEGORY x") << "\"+\" is a blank";
-    EXPECT_EQ(uploads[0]["lines"][count - 1][1], count - 1);
-    EXPECT_EQ(uploads[0]["device"], "dev-1A");
-
-    // Literal and escaped bars separate lines alike; one bad line refuses the upload whole.
-    EXPECT_EQ(server
-                  .Send("POST", "/api/savestat",
-                        "s=POI,1,2,3,1,0,0,0,1,4|POI,2,2,3,1,0,0,0,1,4%7CPOI,3,2,3,1,0,0,0,1,4&d=x",
-                        {Token()})
-                  .Status,
-              200);
-    auto refused = server.Send("POST", "/api/savestat", "s=POI,1,2,3,1,0,0,0,1,4%7CPOI,2&d=x", {Token()});
-    EXPECT_EQ(refused.Status, 400);
-    EXPECT_EQ(refused.Body, "Malformed statistics line 2\n");
-    uploads = nlohmann::json::parse(server.Get("/control/stats"));
-    ASSERT_EQ(uploads.size(), 2u);
-    EXPECT_EQ(uploads[1]["lines"].size(), 3u);
-
-    EXPECT_EQ(server.Send("POST", "/api/savestat", body + "&pad=" + std::string(100, 'a'), {Token()}).Status,
-              413);
-    EXPECT_EQ(server.Send("POST", "/api/checkversion", "version=1&pad=" + std::string(70000, 'a'), {Token()})
-                  .Status,
-              413);
-    // A client that waits for "100 Continue" hears 413 before it sends the body.
-    RawClient client(server.Port());
-    ASSERT_TRUE(client.Send("POST /api/savestat HTTP/1.1\r\nHost: x\r\n" + Token() +
-                            "\r\nExpect: 100-continue\r\nContent-Length: 60000000\r\n\r\n"));
-    EXPECT_EQ(StatusOf(client.ReadAnswer(5s)), 413);
-    EXPECT_EQ(nlohmann::json::parse(server.Get("/control/stats")).size(), 2u);
-}
-
 TEST_F(GuideServerLimitsTest, TheAccessLogEscapesControlCharacters) {
     server.Start(true);
     const std::string forged = "[info] guide-server: GET /forged -> 200";
@@ -267,18 +156,18 @@ TEST_F(GuideServerLimitsTest, OptionsOutsideTheirRangeOrOfTheWrongTypeAreUsageEr
     for (const auto& c : cases) {
         std::vector<std::string> args = {"serve", "--root", server.Root().string()};
         args.insert(args.end(), c.Options.begin(), c.Options.end());
-        ProgramRun run = RunServerProgram(args);
-        EXPECT_EQ(run.ExitCode, 2) << c.Options[0] << " " << c.Options[1] << "\n" << run.Err;
-        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
-        EXPECT_EQ(run.Err.find("listening"), std::string::npos) << run.Err;
+        auto run = GuideServerProcess::RunProgram(args);
+        EXPECT_EQ(run.ExitCode, 2) << c.Options[0] << " " << c.Options[1] << "\n" << run.All();
+        EXPECT_NE(run.All().find(c.Message), std::string::npos) << run.All();
+        EXPECT_EQ(run.All().find("listening"), std::string::npos) << run.All();
     }
 }
 
 TEST_F(GuideServerLimitsTest, TheUsersFileIsNeverReadableByOthers) {
     fs::path users = server.Root() / "users";
-    ProgramRun added = RunServerProgram(
+    auto added = GuideServerProcess::RunProgram(
         {"add-user", "--users", users.string(), "--user", "second", "--project", "museum"}, "a-password\n");
-    ASSERT_EQ(added.ExitCode, 0) << added.Err;
+    ASSERT_EQ(added.ExitCode, 0) << added.All();
     EXPECT_EQ(fs::status(users).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 
@@ -292,11 +181,11 @@ TEST_F(GuideServerLimitsTest, TheUsersFileIsNeverReadableByOthers) {
         }
     }
     std::string before = ReadFile(users);
-    ProgramRun failed =
-        RunServerProgram({"add-user", "--users", users.string(), "--user", "third", "--project", "museum"},
-                         "b-password\n", 4096);
-    EXPECT_EQ(failed.ExitCode, 1) << failed.Err;
-    EXPECT_NE(failed.Err.find("Cannot write"), std::string::npos) << failed.Err;
+    auto failed = GuideServerProcess::RunProgram(
+        {"add-user", "--users", users.string(), "--user", "third", "--project", "museum"}, "b-password\n",
+        4096);
+    EXPECT_EQ(failed.ExitCode, 1) << failed.All();
+    EXPECT_NE(failed.All().find("Cannot write"), std::string::npos) << failed.All();
     EXPECT_EQ(ReadFile(users), before);
     for (const auto& entry : fs::directory_iterator(server.Root())) {
         EXPECT_TRUE(entry.path().filename() == "users" || entry.path().filename() == "projects")

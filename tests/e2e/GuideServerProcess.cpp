@@ -1,6 +1,7 @@
 #include "tests/e2e/GuideServerProcess.h"
 
 #include "platform/storage/ZipWriter.h"
+#include "tools/server/PgConnection.h"
 
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
@@ -10,15 +11,14 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <random>
-#include <spawn.h>
 #include <stdexcept>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace testing_support {
 
@@ -26,33 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int RunAndWait(const std::vector<std::string>& args, const std::string& input) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-    std::vector<char*> argv;
-    for (const auto& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[0]);
-    if (rc != 0) {
-        close(pipeFds[1]);
-        throw std::runtime_error("cannot start " + args[0]);
-    }
-    [[maybe_unused]] ssize_t written = write(pipeFds[1], input.data(), input.size());
-    close(pipeFds[1]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+std::string ReadWhole(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 size_t Collect(char* data, size_t size, size_t count, void* user) {
@@ -71,12 +47,90 @@ std::string RandomBytes(std::size_t size, std::uint32_t seed) {
     return bytes;
 }
 
+GuideServerProcess::ProgramRun GuideServerProcess::RunProgram(const std::vector<std::string>& args,
+                                                              const std::string& input,
+                                                              rlim_t fileSizeLimit) {
+    TempDir dir;
+    const fs::path out = dir / "out", err = dir / "err";
+    int in[2];
+    if (pipe(in) != 0) {
+        return {};
+    }
+    std::vector<std::string> words = {Program().string()};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) {
+        argv.push_back(w.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        umask(0);
+        if (fileSizeLimit != RLIM_INFINITY) {
+            rlimit limit{fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing
+        }
+        dup2(in[0], 0);
+        close(in[1]);
+        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    [[maybe_unused]] ssize_t n = write(in[1], input.data(), input.size());
+    close(in[1]);
+    ProgramRun run;
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended; ++i) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    if (ended) {
+        run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    } else {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    run.Out = ReadWhole(out);
+    run.Err = ReadWhole(err);
+    return run;
+}
+
 fs::path GuideServerProcess::Program() {
     return fs::path(GUIDE_BIN_DIR) / "guide-server";
 }
 
-GuideServerProcess::GuideServerProcess() {
+std::string StoreName(Store store) {
+    return store == Store::Postgres ? "Postgres" : "Sqlite";
+}
+
+GuideServerProcess::GuideServerProcess(Store store) : store_(store) {
     fs::create_directories(root_.Path() / "projects");
+}
+
+GuideServerProcess::GuideServerProcess(SharingWith shared) : store_(Store::Postgres) {
+    if (shared.First.store_ != Store::Postgres) {
+        throw std::logic_error("only servers on PostgreSQL share a database");
+    }
+    shared.First.PostgresUrl();
+    postgres_ = shared.First.postgres_;
+    fs::create_directory_symlink(shared.First.root_.Path() / "projects", root_.Path() / "projects");
+}
+
+const std::string& GuideServerProcess::PostgresUrl() {
+    if (!postgres_) {
+        postgres_ = std::make_shared<TestPostgres>();
+    }
+    return postgres_->Url();
+}
+
+std::string GuideServerProcess::Database() const {
+    return postgres_ ? postgres_->Url() : std::string();
 }
 
 GuideServerProcess::~GuideServerProcess() {
@@ -85,15 +139,18 @@ GuideServerProcess::~GuideServerProcess() {
 
 void GuideServerProcess::AddUser(const std::string& user, const std::string& project,
                                  const std::string& password, bool publisher) {
-    std::vector<std::string> args = {
-        Program().string(), "add-user", "--users",   (root_.Path() / "users").string(),
-        "--user",           user,       "--project", project};
+    std::vector<std::string> args = {"add-user", "--user", user, "--project", project};
+    if (store_ == Store::Postgres) {
+        args.insert(args.end(), {"--database", PostgresUrl()});
+    } else {
+        args.insert(args.end(), {"--users", (root_.Path() / "users").string()});
+    }
     if (publisher) {
         args.push_back("--publisher");
     }
-    int rc = RunAndWait(args, password + "\n");
-    if (rc != 0) {
-        throw std::runtime_error("guide-server add-user failed");
+    ProgramRun run = RunProgram(args, password + "\n");
+    if (run.ExitCode != 0) {
+        throw std::runtime_error("guide-server add-user failed: " + run.All());
     }
 }
 
@@ -129,6 +186,9 @@ void GuideServerProcess::Start(bool accessLog, const std::vector<std::string>& o
                                      "--port-file",         portFile.string(), "--enable-faults"};
     if (!accessLog) {
         args.push_back("--quiet");
+    }
+    if (store_ == Store::Postgres) {
+        args.insert(args.end(), {"--database", PostgresUrl()});
     }
     args.insert(args.end(), options.begin(), options.end());
     const std::string logFile = AccessLog().string();
@@ -189,6 +249,27 @@ void GuideServerProcess::Stop() {
     kill(pid_, SIGKILL);
     waitpid(pid_, &status, 0);
     pid_ = -1;
+}
+
+void GuideServerProcess::Kill() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+}
+
+std::string GuideServerProcess::StoredAccounts() const {
+    if (!postgres_) {
+        return ReadWhole(root_.Path() / "users");
+    }
+    std::string text;
+    auto rows = guide::server::PgConnection(postgres_->Url())
+                    .Exec("SELECT UserName, Project, PasswordHash FROM Accounts ORDER BY UserName");
+    for (int r = 0; r < rows.Rows(); ++r) {
+        text += rows.Text(r, 0) + " " + rows.Text(r, 1) + " " + rows.Text(r, 2) + "\n";
+    }
+    return text;
 }
 
 GuideServerProcess::Answer GuideServerProcess::Send(const std::string& method, const std::string& path,

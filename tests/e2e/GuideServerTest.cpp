@@ -1,6 +1,8 @@
 #include "app/net/CryptService.h"
 #include "platform/core/Hash.h"
+#include "platform/net/FormEncoding.h"
 #include "tests/e2e/GuideServerProcess.h"
+#include "tests/e2e/RawClient.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -8,6 +10,8 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+
+using namespace std::chrono_literals;
 
 using namespace testing_support;
 
@@ -20,20 +24,29 @@ std::string ReadFile(const std::filesystem::path& file) {
     return buffer.str();
 }
 
-// The server on its own, spoken to with a plain client.
-class GuideServerTest : public ::testing::Test {
+// The server on its own, spoken to with a plain client, on each store.
+class GuideServerTest : public ::testing::TestWithParam<Store> {
 protected:
     static constexpr const char* Password = "c0ffeec0ffeec0ffeec0ffeec0ffee00";
-    GuideServerProcess server;
+    GuideServerProcess server{GetParam()};
 
-    std::string Token(const std::string& password = Password) {
-        return "LoginToken: Basic " + platform::Base64Encode(std::string("editor:") + password);
+    void SetUp() override {
+        if (GetParam() == Store::Postgres && !TestPostgres::ClusterRunning()) {
+            GTEST_SKIP() << "no test PostgreSQL cluster (CTest starts one)";
+        }
+    }
+
+    static std::string Token(const std::string& password = Password, const std::string& user = "editor") {
+        return "LoginToken: Basic " + platform::Base64Encode(user + ":" + password);
     }
 };
 
 } // namespace
 
-TEST_F(GuideServerTest, ServesOnlyListedArchives) {
+INSTANTIATE_TEST_SUITE_P(Stores, GuideServerTest, ::testing::Values(Store::Sqlite, Store::Postgres),
+                         [](const auto& info) { return StoreName(info.param); });
+
+TEST_P(GuideServerTest, ServesOnlyListedArchives) {
     server.AddUser("editor", "museum", Password);
     server.AddArchive("museum", 2, "a b.zip", {{"x.txt", "x"}});
     server.AddRawFile("museum", 2, "notes.txt", "not an archive");
@@ -51,7 +64,7 @@ TEST_F(GuideServerTest, ServesOnlyListedArchives) {
     EXPECT_EQ(server.Send("GET", "/api/checkversion").Status, 405);
 }
 
-TEST_F(GuideServerTest, ChecksTheTokenAndTheForm) {
+TEST_P(GuideServerTest, ChecksTheTokenAndTheForm) {
     server.AddUser("editor", "museum", Password);
     server.AddArchive("museum", 4, "a.zip", {{"x.txt", "x"}});
     server.Start();
@@ -87,7 +100,7 @@ TEST_F(GuideServerTest, ChecksTheTokenAndTheForm) {
     EXPECT_EQ(server.StoredUploads(), 1) << "refused uploads store nothing";
 }
 
-TEST_F(GuideServerTest, PasswordsAndTokensStayOutOfFilesAndLogs) {
+TEST_P(GuideServerTest, PasswordsAndTokensStayOutOfFilesAndLogs) {
     server.AddUser("editor", "museum", Password);
     server.AddUser("editor", "museum", "another-password-entirely");
     server.Start(true);
@@ -97,7 +110,7 @@ TEST_F(GuideServerTest, PasswordsAndTokensStayOutOfFilesAndLogs) {
         server.Send("POST", "/api/checkversion", "version=1", {Token("another-password-entirely")}).Status,
         200);
     server.Stop();
-    std::string users = ReadFile(server.Root() / "users");
+    std::string users = server.StoredAccounts();
     EXPECT_EQ(users.find(Password), std::string::npos);
     EXPECT_EQ(users.find("another-password-entirely"), std::string::npos);
     EXPECT_NE(users.find("editor museum pbkdf2-sha256$"), std::string::npos);
@@ -107,7 +120,13 @@ TEST_F(GuideServerTest, PasswordsAndTokensStayOutOfFilesAndLogs) {
     EXPECT_EQ(log.find(platform::Base64Encode("editor:another-password-entirely")), std::string::npos) << log;
 }
 
-TEST_F(GuideServerTest, SeesAccountChangesWithoutARestartAndTimestampsItsLog) {
+// The users file beside the SQLite store; PostgreSQL keeps the accounts in its database
+// (GuideServerPostgresTest).
+using GuideServerUsersFileTest = GuideServerTest;
+INSTANTIATE_TEST_SUITE_P(Stores, GuideServerUsersFileTest, ::testing::Values(Store::Sqlite),
+                         [](const auto& info) { return StoreName(info.param); });
+
+TEST_P(GuideServerUsersFileTest, SeesAccountChangesWithoutARestartAndTimestampsItsLog) {
     server.AddUser("editor", "museum", "first-password");
     server.AddArchive("museum", 4, "a.zip", {{"x.txt", "x"}});
     server.Start(true);
@@ -124,4 +143,58 @@ TEST_F(GuideServerTest, SeesAccountChangesWithoutARestartAndTimestampsItsLog) {
         log, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z POST /api/checkversion -> 200)")))
         << log;
     EXPECT_NE(log.find("the changed accounts file cannot be read"), std::string::npos) << log;
+}
+
+TEST_P(GuideServerTest, StatisticsBodiesAboveTheLimitAreRefusedAndThoseWithinAreStoredLineByLine) {
+    server.AddUser("editor", "museum", Password);
+    server.Start(false, {"--max-stat-bytes", "2000"});
+    std::string lines;
+    int count = 0;
+    while (true) {
+        std::string line = std::string(count % 2 ? "POI" : "CATEGORY x") + "," + std::to_string(count) +
+                           ",1700000000,1700000060,60,0," + std::to_string(count % 3) + ",0,1,4";
+        std::string next = lines + (lines.empty() ? "" : "|") + line;
+        if (platform::FormEncode({{"s", next}, {"d", "dev-1A"}}).size() > 2000) {
+            break;
+        }
+        lines = next;
+        ++count;
+    }
+    std::string body = platform::FormEncode({{"s", lines}, {"d", "dev-1A"}});
+    ASSERT_LE(body.size(), 2000u);
+    ASSERT_GT(body.size(), 1900u);
+    auto stored = server.Send("POST", "/api/savestat", body, {Token()});
+    EXPECT_EQ(stored.Status, 200) << stored.Body;
+    auto uploads = nlohmann::json::parse(server.Get("/control/stats"));
+    ASSERT_EQ(uploads.size(), 1u);
+    ASSERT_EQ(uploads[0]["lines"].size(), static_cast<size_t>(count));
+    EXPECT_EQ(uploads[0]["lines"][0][0], "CATEGORY x") << "\"+\" is a blank";
+    EXPECT_EQ(uploads[0]["lines"][count - 1][1], count - 1);
+    EXPECT_EQ(uploads[0]["device"], "dev-1A");
+
+    // Literal and escaped bars separate lines alike; one bad line refuses the upload whole.
+    EXPECT_EQ(server
+                  .Send("POST", "/api/savestat",
+                        "s=POI,1,2,3,1,0,0,0,1,4|POI,2,2,3,1,0,0,0,1,4%7CPOI,3,2,3,1,0,0,0,1,4&d=x",
+                        {Token()})
+                  .Status,
+              200);
+    auto refused = server.Send("POST", "/api/savestat", "s=POI,1,2,3,1,0,0,0,1,4%7CPOI,2&d=x", {Token()});
+    EXPECT_EQ(refused.Status, 400);
+    EXPECT_EQ(refused.Body, "Malformed statistics line 2\n");
+    uploads = nlohmann::json::parse(server.Get("/control/stats"));
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[1]["lines"].size(), 3u);
+
+    EXPECT_EQ(server.Send("POST", "/api/savestat", body + "&pad=" + std::string(100, 'a'), {Token()}).Status,
+              413);
+    EXPECT_EQ(server.Send("POST", "/api/checkversion", "version=1&pad=" + std::string(70000, 'a'), {Token()})
+                  .Status,
+              413);
+    // A client that waits for "100 Continue" hears 413 before it sends the body.
+    RawClient client(server.Port());
+    ASSERT_TRUE(client.Send("POST /api/savestat HTTP/1.1\r\nHost: x\r\n" + Token() +
+                            "\r\nExpect: 100-continue\r\nContent-Length: 60000000\r\n\r\n"));
+    EXPECT_EQ(StatusOf(client.ReadAnswer(5s)), 413);
+    EXPECT_EQ(nlohmann::json::parse(server.Get("/control/stats")).size(), 2u);
 }

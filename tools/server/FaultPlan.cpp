@@ -8,8 +8,8 @@
 namespace guide::server {
 
 namespace {
-const char* const Kinds[] = {"delay",      "trickle", "no-answer", "drop",
-                             "bad-length", "garbage", "status",    "answer"};
+const char* const Kinds[] = {"delay",   "trickle", "no-answer", "drop",       "bad-length",
+                             "garbage", "status",  "answer",    "hold-commit"};
 
 void Check(const FaultRule& rule) {
     for (const char* kind : Kinds) {
@@ -32,7 +32,8 @@ bool FaultRule::Matches(const std::string& path) const {
 }
 
 bool FaultRule::HandledFirst() const {
-    return Kind == "delay" || Kind == "trickle" || Kind == "drop" || Kind == "bad-length";
+    return Kind == "delay" || Kind == "trickle" || Kind == "drop" || Kind == "bad-length" ||
+           Kind == "hold-commit";
 }
 
 HttpResponse FaultRule::Apply(HttpResponse handled) const {
@@ -41,6 +42,9 @@ HttpResponse FaultRule::Apply(HttpResponse handled) const {
     }
     if (Kind == "answer") {
         return HttpResponse::Text(200, Text);
+    }
+    if (Kind == "hold-commit") {
+        return handled; // the wait was before the upload's commit
     }
     handled.DelayMs = std::chrono::milliseconds(DelayMs);
     handled.TrickleBytes = TrickleBytes;

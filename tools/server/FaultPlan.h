@@ -13,7 +13,7 @@ namespace guide::server {
 // A rule names a path (exact, or a prefix when it ends in "*"), a kind and how often it applies.
 struct FaultRule {
     std::string Path;
-    std::string Kind; // delay, trickle, no-answer, drop, bad-length, garbage, status, answer
+    std::string Kind; // delay, trickle, no-answer, drop, bad-length, garbage, status, answer, hold-commit
     int Status = 500;
     std::string Text;
     int DelayMs = 0;

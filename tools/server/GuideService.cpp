@@ -3,12 +3,14 @@
 #include "app/net/CryptService.h"
 #include "app/net/VersionUpdateResult.h"
 #include "platform/core/Failure.h"
+#include "platform/core/FailureText.h"
 #include "platform/core/Log.h"
 #include "platform/net/FormEncoding.h"
 #include "tools/server/StatForm.h"
 
 #include <charconv>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 namespace guide::server {
 
@@ -61,9 +63,10 @@ HttpResponse Unauthorized() {
 } // namespace
 
 GuideService::GuideService(const Config& config)
-    : config_(config), content_(config.ProjectsDir), users_(config.UsersFile),
-      publish_(config.ProjectsDir, content_, config.MaxPublishBytes),
-      stats_(OpenSqliteStatStore(config.StatsFile)) {}
+    : config_(config), content_(config.ProjectsDir),
+      database_(ServerDatabase::Open(config.Database, config.DatabaseConnections)),
+      users_(database_.Accounts ? nullptr : std::make_unique<LiveUserFile>(config.UsersFile)),
+      publish_(config.ProjectsDir, content_, config.MaxPublishBytes) {}
 
 std::uint64_t GuideService::BodyLimit(const HttpRequest& head) const {
     if (PublishService::Handles(head.Path)) {
@@ -72,8 +75,35 @@ std::uint64_t GuideService::BodyLimit(const HttpRequest& head) const {
     return head.Path == "/api/savestat" ? config_.MaxStatBytes : MaxFormBytes;
 }
 
-std::optional<UserFile::Account> GuideService::Authorize(const HttpRequest& request) {
-    return users_.Authorize(request.Header("LoginToken"));
+std::optional<Account> GuideService::Authorize(const HttpRequest& request) {
+    return login_.Authorize(request.Header("LoginToken"), [this](const std::string& user) {
+        return database_.Accounts ? database_.Accounts->FindAccount(user) : users_->Find(user);
+    });
+}
+
+std::string GuideService::ArchiveAddress(const ContentStore::Archive& archive) const {
+    if (config_.ArchiveBase.empty()) {
+        return archive.UrlPath;
+    }
+    // UrlPath is "/files/" followed by the archive's place below the projects folder.
+    return config_.ArchiveBase + archive.UrlPath.substr(std::string_view("/files").size());
+}
+
+HttpResponse GuideService::SaveStat(const HttpRequest& request, const Account& account,
+                                    const std::optional<FaultRule>& fault) {
+    std::function<void()> beforeCommit;
+    if (fault && fault->Kind == "hold-commit") {
+        beforeCommit = [ms = fault->DelayMs] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    }
+    try {
+        auto result =
+            StoreStatForm(request.Body, account.User, account.Project, *database_.Stats, beforeCommit);
+        return result.Stored ? HttpResponse::Text(200, "OK") : HttpResponse::Text(400, result.Refusal);
+    } catch (const std::exception& e) {
+        // Nothing was stored; the device keeps its rows and sends them again later.
+        platform::Log::Error(platform::FailureText("guide-server: storing statistics failed: ", e));
+        return HttpResponse::Text(503, "Service Unavailable\n");
+    }
 }
 
 HttpResponse GuideService::Handle(const HttpRequest& request) {
@@ -96,7 +126,7 @@ HttpResponse GuideService::Handle(const HttpRequest& request) {
     if (fault && !fault->HandledFirst()) {
         response = fault->Apply(HttpResponse{});
     } else {
-        response = Route(request, user);
+        response = Route(request, user, fault);
         if (fault) {
             response = fault->Apply(std::move(response));
         }
@@ -109,7 +139,8 @@ HttpResponse GuideService::Handle(const HttpRequest& request) {
     return response;
 }
 
-HttpResponse GuideService::Route(const HttpRequest& request, std::string& user) {
+HttpResponse GuideService::Route(const HttpRequest& request, std::string& user,
+                                 const std::optional<FaultRule>& fault) {
     const std::string& path = request.Path;
     if (PublishService::Handles(path)) {
         auto account = Authorize(request);
@@ -124,14 +155,19 @@ HttpResponse GuideService::Route(const HttpRequest& request, std::string& user) 
         return HttpResponse::Text(405, "Method Not Allowed\n");
     }
     if (isApi) {
-        auto account = Authorize(request);
+        std::optional<Account> account;
+        try {
+            account = Authorize(request);
+        } catch (const std::exception& e) {
+            platform::Log::Error(platform::FailureText("guide-server: reading the accounts failed: ", e));
+            return HttpResponse::Text(503, "Service Unavailable\n");
+        }
         if (!account) {
             return Unauthorized();
         }
         user = account->User;
         if (path == "/api/savestat") {
-            auto result = StoreStatForm(request.Body, account->User, account->Project, *stats_);
-            return result.Stored ? HttpResponse::Text(200, "OK") : HttpResponse::Text(400, result.Refusal);
+            return SaveStat(request, *account, fault);
         }
         auto version = VersionField(request);
         if (!version) {
@@ -147,7 +183,7 @@ HttpResponse GuideService::Route(const HttpRequest& request, std::string& user) 
             bool hashed = true;
             for (const auto& archive : archives) {
                 result.newVersion = archive.Version;
-                result.fileList.push_back(archive.UrlPath);
+                result.fileList.push_back(ArchiveAddress(archive));
                 result.fileSizes.push_back(static_cast<double>(archive.Size));
                 result.totalSize += static_cast<double>(archive.Size);
                 result.fileSha256.push_back(archive.Sha256);
@@ -214,15 +250,16 @@ HttpResponse GuideService::Control(const HttpRequest& request) {
     }
     if (path == "/control/stats" && request.Method == "GET") {
         nlohmann::json uploads = nlohmann::json::array();
-        for (const auto& upload : stats_->All()) {
+        for (const auto& upload : database_.Stats->All()) {
             nlohmann::json lines = nlohmann::json::array();
             for (const auto& l : upload.Lines) {
                 lines.push_back({l.Module, l.ViewedId, l.Start, l.End, l.ViewTime, l.QR, l.Number, l.Beacon,
                                  l.ProjectId, l.ProjectVersionCode});
             }
-            uploads.push_back({{"user", upload.User},
-                               {"project", upload.Project},
-                               {"device", upload.Device},
+            uploads.push_back({{"user", upload.Head.User},
+                               {"project", upload.Head.Project},
+                               {"device", upload.Head.Device},
+                               {"batch", upload.Head.Batch},
                                {"lines", lines}});
         }
         HttpResponse response = HttpResponse::Text(200, uploads.dump());

@@ -5,8 +5,9 @@
 #include "tools/server/HttpMessage.h"
 #include "tools/server/HttpServer.h"
 #include "tools/server/LiveUserFile.h"
+#include "tools/server/LoginCheck.h"
 #include "tools/server/PublishService.h"
-#include "tools/server/StatStore.h"
+#include "tools/server/ServerDatabase.h"
 #include "tools/server/UserFile.h"
 
 #include <cstdint>
@@ -28,8 +29,12 @@ public:
 
     struct Config {
         std::filesystem::path ProjectsDir;
-        std::filesystem::path UsersFile;
-        std::filesystem::path StatsFile;
+        std::filesystem::path UsersFile; // unless the database keeps the accounts
+        std::string Database;            // the address of ServerDatabase::Open
+        int DatabaseConnections = 5;
+        // The address under which a web server publishes the projects folder; the update list then
+        // names absolute archive addresses below it. Empty: the archives' "/files/..." paths here.
+        std::string ArchiveBase;
         std::uint64_t MaxStatBytes = DefaultMaxStatBytes;
         std::uint64_t MaxPublishBytes = PublishService::DefaultMaxArchiveBytes;
         bool FaultsEnabled = false;
@@ -48,15 +53,19 @@ private:
         std::string User;
     };
 
-    HttpResponse Route(const HttpRequest& request, std::string& user);
+    HttpResponse Route(const HttpRequest& request, std::string& user, const std::optional<FaultRule>& fault);
     HttpResponse Control(const HttpRequest& request);
-    std::optional<UserFile::Account> Authorize(const HttpRequest& request);
+    std::optional<Account> Authorize(const HttpRequest& request);
+    HttpResponse SaveStat(const HttpRequest& request, const Account& account,
+                          const std::optional<FaultRule>& fault);
+    std::string ArchiveAddress(const ContentStore::Archive& archive) const;
 
     Config config_;
     ContentStore content_;
-    LiveUserFile users_;
+    ServerDatabase database_;
+    std::unique_ptr<LiveUserFile> users_; // none when the database keeps the accounts
     PublishService publish_;
-    std::unique_ptr<StatStore> stats_;
+    LoginCheck login_;
     FaultPlan faults_;
     std::mutex logLock_;
     std::vector<LogEntry> log_;

@@ -39,9 +39,8 @@ std::shared_ptr<const UserFile> LiveUserFile::Current() {
     return users_;
 }
 
-std::optional<UserFile::Account> LiveUserFile::Authorize(const std::string& loginToken) {
-    // The password check runs outside the lock, so slow checks do not queue up behind each other.
-    return Current()->Authorize(loginToken);
+std::optional<UserFile::Account> LiveUserFile::Find(const std::string& user) {
+    return Current()->Find(user);
 }
 
 } // namespace guide::server

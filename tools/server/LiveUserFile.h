@@ -18,7 +18,7 @@ class LiveUserFile {
 public:
     explicit LiveUserFile(std::filesystem::path file);
 
-    std::optional<UserFile::Account> Authorize(const std::string& loginToken);
+    std::optional<UserFile::Account> Find(const std::string& user);
 
 private:
     struct Signature {

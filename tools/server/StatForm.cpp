@@ -3,6 +3,7 @@
 #include "platform/core/Hex.h"
 #include "platform/net/FormEncoding.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace guide::server {
@@ -22,11 +23,19 @@ StatFormResult Refused(std::string text) {
     return {false, std::move(text)};
 }
 
+bool IsBatchId(std::string_view text) {
+    return !text.empty() && text.size() <= MaxBatchIdLength &&
+           std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '_' || c == '.';
+           });
+}
+
 } // namespace
 
 StatFormResult StoreStatForm(std::string_view body, const std::string& user, const std::string& project,
-                             StatStore& store) {
-    std::optional<std::string_view> lines, device;
+                             StatStore& store, const std::function<void()>& beforeCommit) {
+    std::optional<std::string_view> lines, device, batch;
     for (const auto& field : platform::FormSplit(body)) {
         auto name = platform::FormUnescape(field.Name);
         if (!name || !EscapesAreWellFormed(field.Value)) {
@@ -36,6 +45,8 @@ StatFormResult StoreStatForm(std::string_view body, const std::string& user, con
             lines = field.Value;
         } else if (*name == "d" && !device) {
             device = field.Value;
+        } else if (*name == "b" && !batch) {
+            batch = field.Value;
         }
     }
     std::optional<std::string> deviceText = device ? platform::FormUnescape(*device) : std::nullopt;
@@ -43,7 +54,14 @@ StatFormResult StoreStatForm(std::string_view body, const std::string& user, con
         return Refused("The form needs the fields s and d\n");
     }
 
-    auto writer = store.Begin(user, project, *deviceText);
+    std::optional<std::string> batchText = batch ? platform::FormUnescape(*batch) : std::nullopt;
+    if (batch && (!batchText || !IsBatchId(*batchText))) {
+        return Refused("The batch id b is malformed\n");
+    }
+
+    // Null when the batch is stored already: the lines are still read, so that the answer is the
+    // one the first upload had.
+    auto writer = store.Begin({user, project, *deviceText, batchText.value_or("")});
     std::string line;
     int number = 1;
     auto take = [&]() {
@@ -51,7 +69,9 @@ StatFormResult StoreStatForm(std::string_view body, const std::string& user, con
         if (!parsed) {
             return false;
         }
-        writer->Add(*parsed);
+        if (writer) {
+            writer->Add(*parsed);
+        }
         line.clear();
         ++number;
         return true;
@@ -76,7 +96,12 @@ StatFormResult StoreStatForm(std::string_view body, const std::string& user, con
     if (!take()) {
         return Refused("Malformed statistics line " + std::to_string(number) + "\n");
     }
-    writer->Commit();
+    if (writer) {
+        if (beforeCommit) {
+            beforeCommit();
+        }
+        writer->Commit();
+    }
     return {true, {}};
 }
 

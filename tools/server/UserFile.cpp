@@ -1,7 +1,6 @@
 #include "tools/server/UserFile.h"
 
 #include "platform/core/Failure.h"
-#include "platform/core/Hash.h"
 #include "tools/server/ContentStore.h"
 
 #include <openssl/crypto.h>
@@ -188,8 +187,8 @@ UserFile UserFile::Load(const fs::path& file) {
     return users;
 }
 
-void UserFile::Put(const fs::path& file, const std::string& user, const std::string& project,
-                   const std::string& password, Role role) {
+UserFile::Account UserFile::MakeAccount(const std::string& user, const std::string& project,
+                                        const std::string& password, Role role) {
     if (user.empty() || user.find_first_of(" \t\r\n:") != std::string::npos) {
         throw platform::Failure("A user name must be non-empty, without blanks or \":\"");
     }
@@ -199,9 +198,15 @@ void UserFile::Put(const fs::path& file, const std::string& user, const std::str
     if (password.empty()) {
         throw platform::Failure("The password is empty");
     }
+    return {user, project, HashPassword(password), role};
+}
+
+void UserFile::Put(const fs::path& file, const std::string& user, const std::string& project,
+                   const std::string& password, Role role) {
+    Account account = MakeAccount(user, project, password, role);
     auto accounts = ReadAccounts(file, false);
     std::erase_if(accounts, [&](const Account& a) { return a.User == user; });
-    accounts.push_back({user, project, HashPassword(password), role});
+    accounts.push_back(account);
     std::string text = "# guide-server accounts: user project password-hash [publisher]\n";
     for (const auto& a : accounts) {
         text += a.User + ' ' + a.Project + ' ' + a.PasswordHash +
@@ -210,29 +215,9 @@ void UserFile::Put(const fs::path& file, const std::string& user, const std::str
     WritePrivately(file, text);
 }
 
-std::optional<UserFile::Account> UserFile::Authorize(const std::string& loginToken) const {
-    const std::string prefix = "Basic ";
-    if (loginToken.rfind(prefix, 0) != 0) {
-        return std::nullopt;
-    }
-    auto decoded = platform::Base64Decode(loginToken.substr(prefix.size()));
-    if (!decoded) {
-        return std::nullopt;
-    }
-    size_t colon = decoded->find(':');
-    if (colon == std::string::npos) {
-        return std::nullopt;
-    }
-    std::string user = decoded->substr(0, colon);
-    std::string password = decoded->substr(colon + 1);
+std::optional<UserFile::Account> UserFile::Find(const std::string& user) const {
     auto it = accounts_.find(user);
     if (it == accounts_.end()) {
-        // The same work as for a known user, so that timing does not tell which names exist.
-        VerifyPassword(password,
-                       "pbkdf2-sha256$" + std::to_string(Iterations) + "$00$" + std::string(64, '0'));
-        return std::nullopt;
-    }
-    if (!VerifyPassword(password, it->second.PasswordHash)) {
         return std::nullopt;
     }
     return it->second;
