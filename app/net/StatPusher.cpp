@@ -4,11 +4,13 @@
 #include "app/settings/AppSettings.h"
 #include "platform/core/Failure.h"
 #include "platform/core/FailureText.h"
+#include "platform/core/Hash.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/net/Network.h"
 #include "platform/net/RequestWait.h"
 
+#include <algorithm>
 #include <set>
 
 namespace guide {
@@ -31,6 +33,20 @@ const char* TrueFalse(bool value) {
 
 void LogFailure(const std::exception& e) {
     platform::Log::Error(platform::FailureLine("StatPusher error: ", e));
+}
+
+// The highest row id of the batch that the server has not confirmed yet; 0 when there is none.
+constexpr const char* PendingBatchKey = "StatBatchLastRow";
+
+// The same rows of the same device give the same id, so a batch sent again is known to the server.
+// The start times tell the rows apart from those of a local database made anew with the same ids.
+std::string BatchId(const std::string& device, const std::vector<Stat>& rows) {
+    std::string identity = device;
+    for (const Stat& row : rows) {
+        identity += "|" + std::to_string(row.Id) + ":" + std::to_string(row.Start) + ":" + row.Module + ":" +
+                    std::to_string(row.ViewedId);
+    }
+    return platform::Md5Hex(identity);
 }
 
 } // namespace
@@ -71,11 +87,13 @@ platform::Sequence StatPusher::StatUploader(std::shared_ptr<Database> database) 
     // The rows this upload settles: the lines sent, and the rows without a viewed item, which
     // are never sent. Only these are marked, so rows written meanwhile go with the next upload.
     std::set<int> settled;
+    auto& prefs = platform::Platform::Current().Prefs();
     try {
         std::string lines;
         std::string deviceId;
         std::optional<ProjectData> project;
         std::set<int> inactive;
+        std::vector<Stat> sent;
         for (const Stat& row : database->GetUnsentStats()) {
             if (row.ViewedId == 0) {
                 settled.insert(row.Id);
@@ -86,11 +104,23 @@ platform::Sequence StatPusher::StatUploader(std::shared_ptr<Database> database) 
                 inactive.insert(row.ProjectId);
                 continue;
             }
-            if (deviceId.empty()) {
-                deviceId = row.DeviceId;
-            }
+            // The first row stays in the batch in any case, so its project is the batch's.
             if (!project) {
                 project = rowProject;
+            }
+            sent.push_back(row);
+        }
+        // A batch that the server has not confirmed goes again, alone and unchanged; the rows
+        // written since wait for the next upload.
+        const std::int64_t pending = prefs.GetInt64(PendingBatchKey, 0);
+        if (pending > 0 &&
+            std::any_of(sent.begin(), sent.end(), [&](const Stat& r) { return r.Id <= pending; })) {
+            std::erase_if(sent, [&](const Stat& r) { return r.Id > pending; });
+        }
+        const int last = sent.empty() ? 0 : sent.back().Id;
+        for (const Stat& row : sent) {
+            if (deviceId.empty()) {
+                deviceId = row.DeviceId;
             }
             lines += (lines.empty() ? "" : "|") + row.GetPushData();
             settled.insert(row.Id);
@@ -104,9 +134,12 @@ platform::Sequence StatPusher::StatUploader(std::shared_ptr<Database> database) 
             co_return;
         }
         const bool android = platform::Platform::Current().Device().Kind == platform::PlatformKind::Android;
+        const std::string device = deviceId + (android ? "A" : "I");
+        prefs.SetInt(PendingBatchKey, last);
+        prefs.Save();
         request =
             platform::Network::Current().PostForm(AppSettings::Instance().ServerUrl + "/api/savestat",
-                                                  {{"s", lines}, {"d", deviceId + (android ? "A" : "I")}},
+                                                  {{"s", lines}, {"d", device}, {"b", BatchId(device, sent)}},
                                                   {{"cache-control", "no-cache"},
                                                    {"Content-type", "application/x-www-form-urlencoded"},
                                                    {"LoginToken", LoginToken(*project)}},
@@ -131,6 +164,8 @@ platform::Sequence StatPusher::StatUploader(std::shared_ptr<Database> database) 
                     database->UpdateStat(row);
                 }
             }
+            prefs.SetInt(PendingBatchKey, 0);
+            prefs.Save();
         } else {
             Log::Error("StatPusher WWW error: " + request->Text());
         }

@@ -307,7 +307,7 @@ platform::Sequence VersionUpdater::DownloadSequence(int stops) {
         if (Stopped(stops)) {
             break;
         }
-        const std::string url = base + files[index];
+        const std::string url = ArchiveUrl(base, files[index]);
         std::shared_ptr<platform::WebRequest> request;
         if (platform::Network::HasCurrent()) {
             platform::WebRequestOptions options;
@@ -400,6 +400,16 @@ platform::Sequence VersionUpdater::ProgressSequence(int stops, std::shared_ptr<D
                      static_cast<float>(percent / 100));
         co_await platform::WaitSeconds(0.05);
     }
+}
+
+std::string VersionUpdater::ArchiveUrl(const std::string& serverUrl, const std::string& entry) {
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (entry.size() > scheme.size() &&
+            platform::EqualsIgnoreCase(entry.substr(0, scheme.size()), scheme)) {
+            return entry;
+        }
+    }
+    return serverUrl + entry;
 }
 
 std::string VersionUpdater::TemporaryArchiveName(const std::string& url) {

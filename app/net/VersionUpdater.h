@@ -73,6 +73,9 @@ public:
     bool StopCalled = false;
     int NewVersionCode = 0;
 
+    // Where an update-list entry is fetched from: a path is appended to the server address; an
+    // absolute "http://" or "https://" address (archives on a static server) is used as it is.
+    static std::string ArchiveUrl(const std::string& serverUrl, const std::string& entry);
     // The cache file a downloaded archive is written to before extraction: a plain name made from its
     // address.
     static std::string TemporaryArchiveName(const std::string& url);

@@ -181,6 +181,9 @@ fs::path GuideServerProcess::AddRawFile(const std::string& project, int version,
 
 void GuideServerProcess::Start(bool accessLog, const std::vector<std::string>& options) {
     fs::path portFile = root_.Path() / "port";
+    // A server started again must not be found by the port of the one before.
+    fs::remove(portFile);
+    port_ = 0;
     std::vector<std::string> args = {Program().string(),    "serve",           "--root",
                                      root_.Path().string(), "--port",          "0",
                                      "--port-file",         portFile.string(), "--enable-faults"};

@@ -1,15 +1,19 @@
 #include "app/net/CryptService.h"
 #include "platform/core/Hash.h"
 #include "platform/net/FormEncoding.h"
+#include "platform/storage/SqliteDatabase.h"
 #include "tests/e2e/GuideServerProcess.h"
 #include "tests/e2e/RawClient.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -197,4 +201,204 @@ TEST_P(GuideServerTest, StatisticsBodiesAboveTheLimitAreRefusedAndThoseWithinAre
                             "\r\nExpect: 100-continue\r\nContent-Length: 60000000\r\n\r\n"));
     EXPECT_EQ(StatusOf(client.ReadAnswer(5s)), 413);
     EXPECT_EQ(nlohmann::json::parse(server.Get("/control/stats")).size(), 2u);
+}
+
+TEST_P(GuideServerTest, ABatchIsStoredOnceAndUploadsWithoutOneEachTime) {
+    server.AddUser("editor", "museum", Password);
+    server.Start();
+    const std::string lines = "s=POI%2C1%2C2%2C3%2C1%2C0%2C0%2C0%2C1%2C4";
+    struct Case {
+        std::string Form;
+        long Status;
+        int StoredAfter;
+    };
+    const Case cases[] = {
+        {lines + "&d=devA&b=batch-1", 200, 1},
+        {lines + "&d=devA&b=batch-1", 200, 1},      // sent again: answered, not stored
+        {"s=POI%2C1%2C2&d=devA&b=batch-1", 400, 1}, // malformed lines are refused all the same
+        {lines + "&d=otherA&b=batch-1", 200, 2},    // another device's batch of that name
+        {lines + "&d=devA&b=batch-2", 200, 3},
+        {lines + "&d=devA", 200, 4}, // the original form: stored each time
+        {lines + "&d=devA", 200, 5},
+        {lines + "&d=devA&b=", 400, 5}, // an empty or odd id is malformed
+        {lines + "&d=devA&b=a%20b", 400, 5},
+        {lines + "&d=devA&b=" + std::string(129, 'x'), 400, 5},
+    };
+    for (const auto& c : cases) {
+        auto answer = server.Send("POST", "/api/savestat", c.Form, {Token()});
+        EXPECT_EQ(answer.Status, c.Status) << c.Form << " " << answer.Body;
+        EXPECT_EQ(server.StoredUploads(), c.StoredAfter) << c.Form;
+    }
+    auto uploads = nlohmann::json::parse(server.Get("/control/stats"));
+    EXPECT_EQ(uploads[0]["batch"], "batch-1");
+    EXPECT_EQ(uploads[3]["batch"], "");
+}
+
+TEST_P(GuideServerTest, StatisticsExportPerProjectAndDay) {
+    server.AddUser("editor", "museum", Password);
+    server.AddUser("castle-editor", "castle", Password);
+    server.Start();
+    // Day 19675 is 2023-11-14 (1,699,920,000 s); 19676 the day after.
+    const std::vector<std::pair<std::string, std::string>> uploads = {
+        {"editor", "POI,5,1699920000,1699920060,60,1,0,0,1,4|POI,5,1699930000,1699930030,30,0,1,0,1,4|"
+                   "CATEGORY,2,1699940000,1699940010,10,0,0,0,1,4"},
+        {"editor", "POI,6,1700006400,1700006500,100,0,1,0,1,4|POI,7,1700006400,1700006400,-5,0,0,0,1,4"},
+        {"castle-editor", "=HYPERLINK(\"x\"),1,1699920000,1699920005,5,0,0,0,1,1"},
+    };
+    int device = 0;
+    for (const auto& [user, lines] : uploads) {
+        auto form = platform::FormEncode({{"s", lines}, {"d", "dev" + std::to_string(device++ % 2) + "A"}});
+        ASSERT_EQ(server.Send("POST", "/api/savestat", form, {Token(Password, user)}).Status, 200) << lines;
+    }
+    std::vector<std::string> source = {"--root", server.Root().string()};
+    if (!server.Database().empty()) {
+        source = {"--database", server.Database()};
+    }
+    auto run = [&](std::vector<std::string> options) {
+        std::vector<std::string> args = {"stats"};
+        args.insert(args.end(), source.begin(), source.end());
+        args.insert(args.end(), options.begin(), options.end());
+        auto result = GuideServerProcess::RunProgram(args);
+        EXPECT_EQ(result.ExitCode, 0) << result.All();
+        return result.Out;
+    };
+    EXPECT_EQ(run({}), "project,day,views,viewSeconds,qrOpens,numberOpens,devices\n"
+                       "castle,2023-11-14,1,5,0,0,1\n"
+                       "museum,2023-11-14,3,100,1,1,1\n"
+                       "museum,2023-11-15,2,100,0,1,1\n");
+    EXPECT_EQ(run({"--project", "museum", "--from", "2023-11-15", "--to", "2023-11-15"}),
+              "project,day,views,viewSeconds,qrOpens,numberOpens,devices\n"
+              "museum,2023-11-15,2,100,0,1,1\n");
+    EXPECT_EQ(run({"--project", "castle", "--items"}),
+              "project,day,module,viewedId,views,viewSeconds,qrOpens,numberOpens,devices\n"
+              "castle,2023-11-14,\"'=HYPERLINK(\"\"x\"\")\",1,1,5,0,0,1\n")
+        << "a module text that a spreadsheet would run stays text";
+    auto json = nlohmann::json::parse(run({"--format", "json", "--items", "--to", "2023-11-14"}));
+    ASSERT_EQ(json.size(), 3u);
+    EXPECT_EQ(json[1], nlohmann::json::parse(R"({"project":"museum","day":"2023-11-14","module":"CATEGORY",
+        "viewedId":2,"views":1,"viewSeconds":10,"qrOpens":0,"numberOpens":0,"devices":1})"));
+    EXPECT_EQ(json[2]["views"], 2);
+
+    for (const auto& options : std::vector<std::vector<std::string>>{
+             {"--from", "2023-13-01"}, {"--to", "yesterday"}, {"--format", "xml"}}) {
+        std::vector<std::string> args = {"stats"};
+        args.insert(args.end(), source.begin(), source.end());
+        args.insert(args.end(), options.begin(), options.end());
+        auto refused = GuideServerProcess::RunProgram(args);
+        EXPECT_EQ(refused.ExitCode, 2) << options[1] << "\n" << refused.All();
+        EXPECT_NE(refused.Err.find(options[0]), std::string::npos) << refused.Err;
+    }
+}
+
+TEST(GuideServerSqliteTest, AStatisticsFileOfTheFirstServerIsTakenOverWithItsUploads) {
+    GuideServerProcess server;
+    server.AddUser("editor", "museum", "a-password");
+    {
+        // The tables as the first server made them, without a schema version.
+        platform::SqliteDatabase db(server.Root() / "stats.db", platform::SqliteOpenMode::ReadWriteCreate);
+        db.Exec(
+            "CREATE TABLE Uploads (Id INTEGER PRIMARY KEY AUTOINCREMENT, ReceivedAt INTEGER NOT NULL,"
+            " User TEXT NOT NULL, Project TEXT NOT NULL, Device TEXT NOT NULL, DeviceKind TEXT NOT NULL);"
+            "CREATE TABLE StatLines (Id INTEGER PRIMARY KEY AUTOINCREMENT,"
+            " UploadId INTEGER NOT NULL REFERENCES Uploads(Id), Module TEXT NOT NULL, ViewedId INTEGER,"
+            " Start INTEGER, \"End\" INTEGER, ViewTime INTEGER, QR INTEGER, Number INTEGER, Beacon INTEGER,"
+            " ProjectId INTEGER, ProjectVersionCode INTEGER);"
+            "INSERT INTO Uploads VALUES (1, 1700000000, 'editor', 'museum', 'oldI', 'I');"
+            "INSERT INTO StatLines VALUES (1, 1, 'POI', 9, 1, 2, 1, 0, 0, 0, 1, 3);");
+    }
+    server.Start();
+    const std::string token = "LoginToken: Basic " + platform::Base64Encode("editor:a-password");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(server
+                      .Send("POST", "/api/savestat", "s=POI%2C1%2C2%2C3%2C1%2C0%2C0%2C0%2C1%2C4&d=devA&b=x1",
+                            {token})
+                      .Status,
+                  200);
+    }
+    auto uploads = nlohmann::json::parse(server.Get("/control/stats"));
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[0]["device"], "oldI");
+    EXPECT_EQ(uploads[0]["lines"][0][1], 9);
+    EXPECT_EQ(uploads[1]["batch"], "x1");
+    server.Stop();
+    server.Start(); // opening it again changes nothing
+    EXPECT_EQ(server.StoredUploads(), 2);
+}
+
+TEST(GuideServerPostgresTest, AccountChangesReachARunningServerAndAnOldPasswordStopsAtOnce) {
+    if (!TestPostgres::ClusterRunning()) {
+        GTEST_SKIP() << "no test PostgreSQL cluster (CTest starts one)";
+    }
+    GuideServerProcess server(Store::Postgres);
+    server.AddUser("editor", "museum", "first-password");
+    server.AddArchive("museum", 2, "a.zip", {{"x.txt", "x"}});
+    server.Start();
+    auto check = [&](const std::string& user, const std::string& password) {
+        return server.Send("POST", "/api/checkversion", "version=1",
+                           {"LoginToken: Basic " + platform::Base64Encode(user + ":" + password)});
+    };
+    EXPECT_EQ(check("editor", "first-password").Body, "1");
+    EXPECT_EQ(check("editor", "first-password").Body, "1") << "a remembered token";
+    server.AddUser("editor", "museum", "second-password");
+    server.AddUser("newcomer", "museum", "third-password");
+    EXPECT_EQ(check("editor", "first-password").Status, 401);
+    EXPECT_EQ(check("editor", "second-password").Body, "1");
+    EXPECT_EQ(check("newcomer", "third-password").Body, "1");
+    // Accounts live in the database; a users file beside it is an operator's mistake.
+    auto refused =
+        GuideServerProcess::RunProgram({"serve", "--root", server.Root().string(), "--database",
+                                        server.Database(), "--users", (server.Root() / "users").string()});
+    EXPECT_EQ(refused.ExitCode, 2) << refused.All();
+    EXPECT_NE(refused.Err.find("--users"), std::string::npos) << refused.Err;
+}
+
+TEST(GuideServerPostgresTest, TwoProcessesOnOneDatabaseStoreEveryUploadOnceAndShareTheArchives) {
+    if (!TestPostgres::ClusterRunning()) {
+        GTEST_SKIP() << "no test PostgreSQL cluster (CTest starts one)";
+    }
+    GuideServerProcess first(Store::Postgres);
+    first.AddUser("editor", "museum", "a-password");
+    first.AddArchive("museum", 3, "a.zip", {{"x.txt", "x"}});
+    GuideServerProcess second(GuideServerProcess::SharingWith{first});
+    first.Start();
+    second.Start();
+    const std::string token = "LoginToken: Basic " + platform::Base64Encode("editor:a-password");
+    EXPECT_EQ(second.Send("POST", "/api/checkversion", "version=2", {token}).Body, "1");
+    EXPECT_EQ(second.Send("GET", "/files/museum/3/a.zip").Status, 200);
+
+    // Each batch goes to both processes at once, as a device would send it again through the
+    // other one after a lost answer; uploads without a batch id go to one of them.
+    constexpr int Batches = 40;
+    std::vector<std::thread> senders;
+    std::atomic<int> refused{0};
+    for (int who = 0; who < 2; ++who) {
+        senders.emplace_back([&, who] {
+            GuideServerProcess& server = who == 0 ? first : second;
+            for (int i = 0; i < Batches; ++i) {
+                std::string lines =
+                    "POI," + std::to_string(i) + ",1,2,1,0,0,0,1,4|CATEGORY,1,1,2,1,0,0,0,1,4";
+                std::string form =
+                    platform::FormEncode({{"s", lines}, {"d", "devA"}, {"b", "b" + std::to_string(i)}});
+                refused += server.Send("POST", "/api/savestat", form, {token}).Body != "OK";
+                if (i % 4 == who) {
+                    form = platform::FormEncode({{"s", lines}, {"d", "devA"}});
+                    refused += server.Send("POST", "/api/savestat", form, {token}).Body != "OK";
+                }
+            }
+        });
+    }
+    for (auto& t : senders) {
+        t.join();
+    }
+    EXPECT_EQ(refused, 0);
+    auto uploads = nlohmann::json::parse(first.Get("/control/stats"));
+    ASSERT_EQ(uploads.size(), static_cast<size_t>(Batches + Batches / 2));
+    std::set<std::string> batches;
+    for (const auto& upload : uploads) {
+        EXPECT_EQ(upload["lines"].size(), 2u) << "every upload whole";
+        if (upload["batch"] != "") {
+            EXPECT_TRUE(batches.insert(upload["batch"]).second) << upload["batch"] << " twice";
+        }
+    }
+    EXPECT_EQ(batches.size(), static_cast<size_t>(Batches));
 }

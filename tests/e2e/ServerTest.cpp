@@ -14,9 +14,10 @@ ServerTest::~ServerTest() {
     sim.reset();
 }
 
-void ServerTest::StartServerAndDevice(const std::string& apiPass) {
+void ServerTest::StartServerAndDevice(const std::string& apiPass,
+                                      const std::vector<std::string>& serverOptions) {
     server.AddUser(User, ServerProject, Password);
-    server.Start();
+    server.Start(false, serverOptions);
     sim = std::make_unique<platform::SimPlatform>();
     auto reach = std::make_unique<platform::SimReachability>();
     reachability = reach.get();

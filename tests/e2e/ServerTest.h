@@ -24,10 +24,13 @@ protected:
     static constexpr const char* Password = "0123456789abcdef0123456789abcdef";
     static constexpr const char* ServerProject = "velmorin";
 
+    explicit ServerTest(Store store = Store::Sqlite) : server(store) {}
     ~ServerTest() override;
 
-    // Adds the account, starts the server and the device, and points the settings at the server.
-    void StartServerAndDevice(const std::string& apiPass = Password);
+    // Adds the account, starts the server (with the options) and the device, and points the
+    // settings at the server.
+    void StartServerAndDevice(const std::string& apiPass = Password,
+                              const std::vector<std::string>& serverOptions = {});
 
     // Frames of 1/60 s with a short real wait each, until the condition holds or the frames run out.
     bool RunUntil(const std::function<bool()>& condition, int maxFrames = 3000);

@@ -1,8 +1,10 @@
 #include "app/net/StatPusher.h"
 #include "app/data/Database.h"
 #include "app/settings/AppSettings.h"
+#include "app/settings/SiteSettings.h"
 #include "platform/core/Log.h"
 #include "tests/e2e/ServerTest.h"
+#include "tools/server/PgConnection.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,10 +15,19 @@ using nlohmann::json;
 
 namespace {
 
-class StatPusherTest : public ServerTest {
+// The device's uploads, to a server on each store.
+class StatPusherTest : public ServerTest, public ::testing::WithParamInterface<Store> {
 protected:
     std::unique_ptr<guide::OwnedStepCaller> host;
     std::unique_ptr<Database> db;
+
+    StatPusherTest() : ServerTest(GetParam()) {}
+
+    void SetUp() override {
+        if (GetParam() == Store::Postgres && !TestPostgres::ClusterRunning()) {
+            GTEST_SKIP() << "no test PostgreSQL cluster (CTest starts one)";
+        }
+    }
 
     void Begin(const std::string& apiPass = Password) {
         StartServerAndDevice(apiPass);
@@ -56,7 +67,10 @@ protected:
 
 } // namespace
 
-TEST_F(StatPusherTest, AcceptedUploadMarksTheUnsentRowsAndNothingIsSentTwice) {
+INSTANTIATE_TEST_SUITE_P(Stores, StatPusherTest, ::testing::Values(Store::Sqlite, Store::Postgres),
+                         [](const auto& info) { return StoreName(info.param); });
+
+TEST_P(StatPusherTest, AcceptedUploadMarksTheUnsentRowsAndNothingIsSentTwice) {
     Begin();
     View("POI", 5);
     View("CATEGORY", 2);
@@ -87,7 +101,7 @@ TEST_F(StatPusherTest, AcceptedUploadMarksTheUnsentRowsAndNothingIsSentTwice) {
     EXPECT_EQ(uploads[1]["lines"][0][1], 6);
 }
 
-TEST_F(StatPusherTest, RefusalsAndFailuresKeepTheRowsForTheNextUpload) {
+TEST_P(StatPusherTest, RefusalsAndFailuresKeepTheRowsForTheNextUpload) {
     Begin();
     View("POI", 5);
     View("POI", 7);
@@ -114,10 +128,10 @@ TEST_F(StatPusherTest, RefusalsAndFailuresKeepTheRowsForTheNextUpload) {
         << "the dropped answer's upload was stored; the rows stay unsent all the same";
     Push();
     EXPECT_EQ(Unsent(), 0u);
-    EXPECT_EQ(Uploads().size(), 2u);
+    EXPECT_EQ(Uploads().size(), 1u) << "the batch sent again is known to the server";
 }
 
-TEST_F(StatPusherTest, AServerThatDoesNotAnswerWithinTenSecondsIsANetworkError) {
+TEST_P(StatPusherTest, AServerThatDoesNotAnswerWithinTenSecondsIsANetworkError) {
     Begin();
     View("POI", 5);
     server.AddFault(R"({"path":"/api/savestat","kind":"no-answer","times":1})");
@@ -135,7 +149,7 @@ TEST_F(StatPusherTest, AServerThatDoesNotAnswerWithinTenSecondsIsANetworkError) 
     EXPECT_EQ(Unsent(), 0u);
 }
 
-TEST_F(StatPusherTest, TheServerRefusesAWrongPassword) {
+TEST_P(StatPusherTest, TheServerRefusesAWrongPassword) {
     Begin("ffffffffffffffffffffffffffffffff");
     View("POI", 5);
     platform::LogCapture log;
@@ -145,7 +159,7 @@ TEST_F(StatPusherTest, TheServerRefusesAWrongPassword) {
     EXPECT_TRUE(Uploads().empty());
 }
 
-TEST_F(StatPusherTest, NothingIsSentWithoutConsentOrWithoutNetwork) {
+TEST_P(StatPusherTest, NothingIsSentWithoutConsentOrWithoutNetwork) {
     Begin();
     View("POI", 5);
     sim->Instance->Prefs().SetInt("StatCollectEnabled", 0);
@@ -159,7 +173,7 @@ TEST_F(StatPusherTest, NothingIsSentWithoutConsentOrWithoutNetwork) {
     EXPECT_EQ(Unsent(), 1u);
 }
 
-TEST_F(StatPusherTest, RowsWithoutAProject) {
+TEST_P(StatPusherTest, RowsWithoutAProject) {
     Begin();
     View("POI", 0);
     View("CATEGORY", 0);
@@ -193,7 +207,7 @@ TEST_F(StatPusherTest, RowsWithoutAProject) {
     EXPECT_EQ(Unsent(), 1u);
 }
 
-TEST_F(StatPusherTest, RowsWrittenWhileTheUploadIsOnItsWayGoWithTheNextOne) {
+TEST_P(StatPusherTest, RowsWrittenWhileTheUploadIsOnItsWayGoWithTheNextOne) {
     Begin();
     int first = View("POI", 5);
     int open = db->StartStat("POI", 6, 1, 4, 0, 0, 0); // a viewing still open when sent
@@ -218,4 +232,86 @@ TEST_F(StatPusherTest, RowsWrittenWhileTheUploadIsOnItsWayGoWithTheNextOne) {
     ASSERT_EQ(uploads[0]["lines"].size(), 2u);
     ASSERT_EQ(uploads[1]["lines"].size(), 1u) << "each row is sent exactly once";
     EXPECT_EQ(uploads[1]["lines"][0][0], "CATEGORY");
+}
+
+TEST_P(StatPusherTest, ABatchWhoseAnswerWasLostGoesAgainAloneAndIsStoredOnce) {
+    Begin();
+    int first = View("POI", 5);
+    View("POI", 7);
+    // Stored, but the answer never arrives whole.
+    server.AddFault(R"({"path":"/api/savestat","kind":"drop","times":1})");
+    Push();
+    ASSERT_EQ(Unsent(), 2u);
+    auto uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    const std::string batch = uploads[0]["batch"];
+    EXPECT_EQ(batch.size(), 32u) << batch;
+
+    int later = View("CATEGORY", 3);
+    Push();
+    uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 1u) << "the same batch again: stored once";
+    EXPECT_EQ(db->GetStat(first).Uploaded, 1);
+    auto unsent = db->GetUnsentStats();
+    ASSERT_EQ(unsent.size(), 1u) << "the row written after the first try waits for the next upload";
+    EXPECT_EQ(unsent[0].Id, later);
+
+    Push();
+    uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_NE(uploads[1]["batch"], batch);
+    ASSERT_EQ(uploads[1]["lines"].size(), 1u);
+    EXPECT_EQ(uploads[1]["lines"][0][0], "CATEGORY");
+    EXPECT_EQ(Unsent(), 0u);
+}
+
+// Server processes share a PostgreSQL database only.
+class StatPusherReplicaTest : public StatPusherTest {};
+INSTANTIATE_TEST_SUITE_P(Stores, StatPusherReplicaTest, ::testing::Values(Store::Postgres),
+                         [](const auto& info) { return StoreName(info.param); });
+
+TEST_P(StatPusherReplicaTest,
+       AServerKilledMidUploadStoresNothingAndAnotherOnTheSameDatabaseStoresTheBatchOnce) {
+    Begin();
+    View("POI", 5);
+    View("CATEGORY", 2);
+    GuideServerProcess other(GuideServerProcess::SharingWith{server});
+    other.Start();
+
+    auto pointDeviceAt = [](const GuideServerProcess& target) {
+        guide::SiteSettings settings = guide::SiteSettings::Current();
+        settings.ServerUrl = target.BaseUrl();
+        guide::SiteSettings::Set(settings);
+        guide::AppSettings::Reset();
+    };
+    auto openTransactions = [&] {
+        return guide::server::PgConnection(server.Database())
+            .Exec("SELECT COUNT(*) FROM pg_stat_activity WHERE xact_start IS NOT NULL"
+                  " AND datname = current_database() AND pid <> pg_backend_pid()")
+            .Int64(0, 0);
+    };
+
+    // The upload's transaction is open when the process dies.
+    server.AddFault(R"({"path":"/api/savestat","kind":"hold-commit","ms":5000,"times":1})");
+    StatPusher().Run(host->Steps());
+    ASSERT_TRUE(RunUntil([&] { return openTransactions() == 1; }));
+    server.Kill();
+    ASSERT_TRUE(RunUntil([this] { return host->Steps().RunningCount() == 0; }));
+    EXPECT_EQ(other.StoredUploads(), 0) << "nothing of the upload is stored";
+    EXPECT_EQ(Unsent(), 2u);
+    EXPECT_TRUE(RunUntil([&] { return openTransactions() == 0; })) << "the transaction was rolled back";
+
+    // The same batch again, now stored but its answer lost, then through the other process.
+    server.Start();
+    pointDeviceAt(server);
+    server.AddFault(R"({"path":"/api/savestat","kind":"drop","times":1})");
+    Push();
+    EXPECT_EQ(other.StoredUploads(), 1);
+    EXPECT_EQ(Unsent(), 2u);
+    pointDeviceAt(other);
+    Push();
+    EXPECT_EQ(Unsent(), 0u);
+    auto uploads = json::parse(other.Get("/control/stats"));
+    ASSERT_EQ(uploads.size(), 1u) << "stored once";
+    EXPECT_EQ(uploads[0]["lines"].size(), 2u);
 }

@@ -7,6 +7,7 @@
 #include "platform/core/Platform.h"
 #include "tests/app/data/ContentFile.h"
 #include "tests/e2e/ServerTest.h"
+#include "tests/e2e/StaticFileServer.h"
 #include "tests/platform/storage/ZipReaderTestArchive.h"
 
 #include <nlohmann/json.hpp>
@@ -57,8 +58,8 @@ protected:
     RecordedProgress progress;
 
     // The caller's sequence host belongs to the device's platform, so it comes after it.
-    void Begin(const std::string& apiPass = Password) {
-        StartServerAndDevice(apiPass);
+    void Begin(const std::string& apiPass = Password, const std::vector<std::string>& serverOptions = {}) {
+        StartServerAndDevice(apiPass, serverOptions);
         caller = std::make_unique<RecordingCaller>();
     }
 
@@ -234,6 +235,26 @@ TEST_F(VersionUpdaterTest, FullUpdateOfSeveralArchivesWithProgress) {
     updater->VersionCheck();
     ASSERT_TRUE(RunUntil([this] { return !caller->Results.empty(); }));
     EXPECT_EQ(Codes(), Lines{"OK 3"});
+}
+
+TEST_F(VersionUpdaterTest, ArchivesComeFromTheStaticServerThatTheListNames) {
+    server.AddArchive(ServerProject, 2, "a b.zip",
+                      {{"media/", ""}, {"media/one.bin", RandomBytes(300000, 4)}});
+    server.AddArchive(ServerProject, 3, "c.zip", {{"database.db", ContentDatabaseBytes("v3")}});
+    StaticFileServer archives(server.Root() / "projects");
+    Begin(Password, {"--archive-base", archives.BaseUrl() + "/files/"});
+    EXPECT_EQ(RunFromCheck(0).back(), "OK 3");
+    EXPECT_EQ(ContentTag(ProjectDir() / "database.db"), "v3");
+    EXPECT_EQ(fs::file_size(ProjectDir() / "media/one.bin"), 300000u);
+    EXPECT_EQ(server.ReceivedTargets(), Lines{"/api/getupdate"})
+        << "the content server answered the API only";
+    EXPECT_EQ(archives.AccessLog(), "GET /files/velmorin/2/a b.zip 200\nGET /files/velmorin/3/c.zip 200\n");
+
+    // Another scheme than HTTP(S) in the list is a path below the server address, as before.
+    EXPECT_EQ(VersionUpdater::ArchiveUrl("http://s:8080", "/files/a.zip"), "http://s:8080/files/a.zip");
+    EXPECT_EQ(VersionUpdater::ArchiveUrl("http://s:8080", "HTTPS://cdn/a.zip"), "HTTPS://cdn/a.zip");
+    EXPECT_EQ(VersionUpdater::ArchiveUrl("http://s:8080", "file:///etc/passwd"),
+              "http://s:8080file:///etc/passwd");
 }
 
 TEST_F(VersionUpdaterTest, StopDuringTheSecondOfThreeDownloads) {
