@@ -32,7 +32,7 @@ public:
             }
             ++lines_;
         }
-        void Commit() override {}
+        void Commit(const std::function<void()>&) override {}
 
     private:
         int lines_ = 0;

@@ -234,6 +234,27 @@ TEST_P(GuideServerTest, ABatchIsStoredOnceAndUploadsWithoutOneEachTime) {
     EXPECT_EQ(uploads[3]["batch"], "");
 }
 
+TEST_P(GuideServerTest, ModuleTextsAreKeptExactlyAndTextNoStoreCanKeepIsRefused) {
+    server.AddUser("editor", "museum", Password);
+    server.Start();
+    const std::string kept = "a\"b\\c{d} \xc5\x91 NULL";
+    auto form =
+        platform::FormEncode({{"s", kept + ",1,2,3,1,0,0,0,1,4|POI,2,2,3,1,0,0,0,1,4"}, {"d", "devA"}});
+    ASSERT_EQ(server.Send("POST", "/api/savestat", form, {Token()}).Status, 200);
+    for (const char* module :
+         {"%FF", "a%00b", "%C0%AF", "%ED%A0%80"}) { // not UTF-8, NUL, overlong, surrogate
+        auto refused = server.Send("POST", "/api/savestat",
+                                   std::string("s=") + module + "%2C1%2C2%2C3%2C1%2C0%2C0%2C0%2C1%2C4&d=devA",
+                                   {Token()});
+        EXPECT_EQ(refused.Status, 400) << module;
+        EXPECT_EQ(refused.Body, "Malformed statistics line 1\n") << module;
+    }
+    auto uploads = nlohmann::json::parse(server.Get("/control/stats"));
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0]["lines"][0][0], kept);
+    EXPECT_EQ(uploads[0]["lines"][1][0], "POI");
+}
+
 TEST_P(GuideServerTest, StatisticsExportPerProjectAndDay) {
     server.AddUser("editor", "museum", Password);
     server.AddUser("castle-editor", "castle", Password);

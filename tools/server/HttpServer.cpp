@@ -135,10 +135,7 @@ void HttpServer::Run() {
     bool stopping = false;
     while (!stopping) {
         Clock::time_point now = Clock::now();
-        Clock::time_point next = Clock::time_point::max();
-        for (auto& [id, client] : clients_) {
-            next = std::min(next, client.Connection->NextDeadline());
-        }
+        Clock::time_point next = deadlines_.empty() ? Clock::time_point::max() : deadlines_.begin()->first;
         if (acceptPaused_) {
             next = std::min(next, acceptAgain_);
         }
@@ -184,10 +181,8 @@ void HttpServer::Run() {
             epoll_ctl(epollFd_, EPOLL_CTL_MOD, listenFd_, &event);
         }
         std::vector<std::uint64_t> due;
-        for (auto& [id, client] : clients_) {
-            if (client.Connection->NextDeadline() <= now) {
-                due.push_back(id);
-            }
+        for (auto it = deadlines_.begin(); it != deadlines_.end() && it->first <= now; ++it) {
+            due.push_back(it->second);
         }
         for (std::uint64_t id : due) {
             auto it = clients_.find(id);
@@ -198,6 +193,7 @@ void HttpServer::Run() {
     // Requests being handled end first; their answers are not sent.
     pool_ = nullptr;
     clients_.clear();
+    deadlines_.clear();
     perAddress_.clear();
 }
 
@@ -256,6 +252,14 @@ void HttpServer::Update(std::uint64_t id, Client& client) {
         Drop(id);
         return;
     }
+    Clock::time_point deadline = connection.NextDeadline();
+    if (deadline != client.Deadline) {
+        deadlines_.erase({client.Deadline, id});
+        if (deadline != Clock::time_point::max()) {
+            deadlines_.emplace(deadline, id);
+        }
+        client.Deadline = deadline;
+    }
     std::uint32_t wanted = connection.Interest();
     if (registered_[id] != wanted) {
         epoll_event event{};
@@ -312,6 +316,7 @@ void HttpServer::Drop(std::uint64_t id) {
         return;
     }
     epoll_ctl(epollFd_, EPOLL_CTL_DEL, it->second.Connection->Fd(), nullptr);
+    deadlines_.erase({it->second.Deadline, id});
     if (it->second.Address.empty()) {
         --refusing_;
     } else if (--perAddress_[it->second.Address] <= 0) {

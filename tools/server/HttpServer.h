@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,6 +60,8 @@ private:
     struct Client {
         std::unique_ptr<HttpConnection> Connection;
         std::string Address; // empty for a refused connection that is being told so
+        HttpConnection::Clock::time_point Deadline =
+            HttpConnection::Clock::time_point::max(); // in deadlines_
     };
     struct Handled {
         std::uint64_t Id;
@@ -86,6 +89,9 @@ private:
     std::uint64_t nextId_ = 16;
     std::unordered_map<std::uint64_t, Client> clients_;
     std::unordered_map<std::uint64_t, std::uint32_t> registered_; // events each fd waits for now
+    // Each connection's next deadline, soonest first, so that a turn of the loop costs what happens
+    // in it rather than the number of open connections.
+    std::set<std::pair<HttpConnection::Clock::time_point, std::uint64_t>> deadlines_;
     std::map<std::string, int> perAddress_;
     int refusing_ = 0;
 

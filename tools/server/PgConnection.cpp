@@ -74,7 +74,7 @@ PgConnection::~PgConnection() {
 PgResult PgConnection::Finish(pg_result* result, const std::string& what) {
     PgResult owned(result);
     auto status = PQresultStatus(result);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_COPY_IN) {
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         std::string message = result ? PQresultErrorMessage(result) : ErrorOf(conn_);
         while (!message.empty() && message.back() == '\n') {
             message.pop_back();
@@ -94,35 +94,6 @@ PgResult PgConnection::Exec(const std::string& sql, const Params& params) {
                                        : PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()),
                                                       nullptr, values.data(), nullptr, nullptr, 0);
     return Finish(result, "statement");
-}
-
-void PgConnection::CopyBegin(const std::string& sql) {
-    Finish(PQexec(conn_, sql.c_str()), "COPY");
-}
-
-void PgConnection::CopyData(std::string_view rows) {
-    if (PQputCopyData(conn_, rows.data(), static_cast<int>(rows.size())) != 1) {
-        throw platform::Failure("PostgreSQL COPY failed: " + ErrorOf(conn_));
-    }
-}
-
-void PgConnection::CopyEnd() {
-    if (PQputCopyEnd(conn_, nullptr) != 1) {
-        throw platform::Failure("PostgreSQL COPY failed: " + ErrorOf(conn_));
-    }
-    Finish(PQgetResult(conn_), "COPY");
-    // The end of the command's results.
-    while (pg_result* more = PQgetResult(conn_)) {
-        PQclear(more);
-    }
-}
-
-void PgConnection::CopyAbort() {
-    if (PQputCopyEnd(conn_, "abandoned") == 1) {
-        while (pg_result* result = PQgetResult(conn_)) {
-            PQclear(result);
-        }
-    }
 }
 
 bool PgConnection::IsBroken() const {
@@ -146,27 +117,6 @@ std::string PgConnection::Redacted(const std::string& url) {
         MaskValueAfter(text, "password=", " ");
     }
     return text;
-}
-
-void PgConnection::AppendCopyText(std::string& out, std::string_view value) {
-    for (char c : value) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
 }
 
 } // namespace guide::server

@@ -40,20 +40,11 @@ public:
 
     PgResult Exec(const std::string& sql, const Params& params = {});
 
-    // COPY ... FROM STDIN: started by the statement, fed with rows in COPY's text form, ended by
-    // CopyEnd (which raises when the server refused the rows) or abandoned by CopyAbort.
-    void CopyBegin(const std::string& sql);
-    void CopyData(std::string_view rows);
-    void CopyEnd();
-    void CopyAbort();
-
     // After a lost connection nothing more can be done on it.
     bool IsBroken() const;
 
     // The address with any password in it replaced by "***", for messages.
     static std::string Redacted(const std::string& url);
-    // A text value written for COPY's text form: backslash, tab, newline and CR escaped.
-    static void AppendCopyText(std::string& out, std::string_view value);
 
 private:
     PgResult Finish(pg_result* result, const std::string& what);

@@ -75,9 +75,10 @@ public:
             }
         }
 
-        bool IsDuplicate() const { return uploadId_ == 0; }
-
         void Add(const Line& line) override {
+            if (uploadId_ == 0) {
+                return; // the batch is stored already
+            }
             row_.Reset();
             row_.Bind(1, uploadId_).Bind(2, line.Module).Bind(3, line.ViewedId).Bind(4, line.Start);
             row_.Bind(5, line.End).Bind(6, line.ViewTime).Bind(7, line.QR).Bind(8, line.Number);
@@ -85,7 +86,15 @@ public:
             row_.Step();
         }
 
-        void Commit() override { transaction_.Commit(); }
+        void Commit(const std::function<void()>& lastStep) override {
+            if (uploadId_ == 0) {
+                return;
+            }
+            if (lastStep) {
+                lastStep();
+            }
+            transaction_.Commit();
+        }
 
     private:
         std::unique_lock<std::mutex> guard_;
@@ -95,11 +104,7 @@ public:
     };
 
     std::unique_ptr<Writer> Begin(const UploadHead& head) override {
-        auto writer = std::make_unique<SqliteWriter>(*this, std::unique_lock(lock_), head);
-        if (writer->IsDuplicate()) {
-            return nullptr;
-        }
-        return writer;
+        return std::make_unique<SqliteWriter>(*this, std::unique_lock(lock_), head);
     }
 
     std::vector<Upload> All() override {

@@ -59,8 +59,6 @@ StatFormResult StoreStatForm(std::string_view body, const std::string& user, con
         return Refused("The batch id b is malformed\n");
     }
 
-    // Null when the batch is stored already: the lines are still read, so that the answer is the
-    // one the first upload had.
     auto writer = store.Begin({user, project, *deviceText, batchText.value_or("")});
     std::string line;
     int number = 1;
@@ -69,9 +67,7 @@ StatFormResult StoreStatForm(std::string_view body, const std::string& user, con
         if (!parsed) {
             return false;
         }
-        if (writer) {
-            writer->Add(*parsed);
-        }
+        writer->Add(*parsed);
         line.clear();
         ++number;
         return true;
@@ -96,12 +92,7 @@ StatFormResult StoreStatForm(std::string_view body, const std::string& user, con
     if (!take()) {
         return Refused("Malformed statistics line " + std::to_string(number) + "\n");
     }
-    if (writer) {
-        if (beforeCommit) {
-            beforeCommit();
-        }
-        writer->Commit();
-    }
+    writer->Commit(beforeCommit);
     return {true, {}};
 }
 

@@ -12,7 +12,7 @@ namespace guide::server {
 // the device's batch id) as it reads it: "s" is decoded and stored line by line straight from the
 // body, never copied whole. A form with a malformed escape, without both "s" and "d", with a
 // malformed batch id or with one malformed line stores nothing. A batch stored before is answered
-// as stored and not stored again.
+// as stored and not stored again. `beforeCommit` runs just before the upload's transaction commits.
 struct StatFormResult {
     bool Stored = false;
     std::string Refusal; // the answer text when not stored

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,11 +53,13 @@ public:
     public:
         virtual ~Writer() = default; // without Commit: nothing is stored
         virtual void Add(const Line& line) = 0;
-        virtual void Commit() = 0;
+        // Stores the upload, or nothing when its batch is stored already. `lastStep` (if any) runs
+        // inside the transaction just before it commits.
+        virtual void Commit(const std::function<void()>& lastStep) = 0;
     };
 
     virtual ~StatStore() = default;
-    // None when the head's batch is stored already. Other uploads may wait while a writer lives.
+    // Other uploads may wait while a writer lives.
     virtual std::unique_ptr<Writer> Begin(const UploadHead& head) = 0;
     virtual std::vector<Upload> All() = 0;
     virtual std::vector<SummaryRow> Summary(const SummaryQuery& query) = 0;
