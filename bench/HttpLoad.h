@@ -32,7 +32,9 @@ public:
     // The request of device `device`, `n`th of the run, as the bytes to send.
     using RequestMaker = std::function<std::string(int device, long n)>;
 
-    static Result Run(int port, int devices, long requests, const RequestMaker& make, int threads = 4) {
+    // Device d talks to ports[d % ports.size()], as a load balancer would spread them.
+    static Result Run(const std::vector<int>& ports, int devices, long requests, const RequestMaker& make,
+                      int threads = 4) {
         std::atomic<long> next{0};
         std::atomic<long> failures{0};
         std::vector<std::vector<double>> latencies(threads);
@@ -44,7 +46,7 @@ public:
                 for (int d = t; d < devices; d += threads) {
                     mine.push_back(d);
                 }
-                Drive(port, mine, requests, make, next, failures, latencies[t]);
+                Drive(ports, mine, requests, make, next, failures, latencies[t]);
             });
         }
         for (auto& w : workers) {
@@ -114,8 +116,9 @@ private:
         return in.size() >= head + 4 + length ? head + 4 + length : 0;
     }
 
-    static void Drive(int port, const std::vector<int>& ids, long requests, const RequestMaker& make,
-                      std::atomic<long>& next, std::atomic<long>& failures, std::vector<double>& latencies) {
+    static void Drive(const std::vector<int>& ports, const std::vector<int>& ids, long requests,
+                      const RequestMaker& make, std::atomic<long>& next, std::atomic<long>& failures,
+                      std::vector<double>& latencies) {
         int epoll = epoll_create1(0);
         std::vector<Device> devices(ids.size());
         int active = 0;
@@ -125,7 +128,7 @@ private:
                 return false;
             }
             if (d.Fd < 0) {
-                d.Fd = Connect(port, d.Id);
+                d.Fd = Connect(ports[static_cast<size_t>(d.Id) % ports.size()], d.Id);
                 if (d.Fd < 0) {
                     ++failures;
                     return false;

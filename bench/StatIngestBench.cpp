@@ -4,7 +4,8 @@
 // ceiling of the machine's HTTP handling). Then version checks per second under the same load,
 // and the server's memory per open connection. A timed tool run:
 //   bench-StatIngestBench [requests per phase, default 40000] [PostgreSQL server workers, default 8]
-//                         [phases, default static,sqlite,postgres,check,memory] [PostgreSQL settings]
+//                         [phases, default static,sqlite,postgres,postgres2,check,memory]
+//                         [PostgreSQL settings, e.g. "-c synchronous_commit=off"]
 
 #include "bench/GuideServerChild.h"
 #include "bench/HttpLoad.h"
@@ -12,6 +13,7 @@
 #include "platform/net/FormEncoding.h"
 #include "tools/server/PgConnection.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -127,9 +129,9 @@ struct Phase {
     std::string Note;
 };
 
-HttpLoad::Result Measure(int port, long requests, const HttpLoad::RequestMaker& make) {
-    HttpLoad::Run(port, Devices, std::max(2000L, requests / 20), make); // warm-up
-    return HttpLoad::Run(port, Devices, requests, make);
+HttpLoad::Result Measure(const std::vector<int>& ports, long requests, const HttpLoad::RequestMaker& make) {
+    HttpLoad::Run(ports, Devices, std::max(2000L, requests / 20), make); // warm-up
+    return HttpLoad::Run(ports, Devices, requests, make);
 }
 
 // Memory per open connection: the server's resident size with `count` idle kept-alive connections
@@ -159,7 +161,7 @@ double KibPerConnection(const GuideServerChild& server, int count, const std::st
 int main(int argc, char** argv) {
     const long requests = argc > 1 ? std::atol(argv[1]) : 40000;
     const std::string pgWorkers = argc > 2 ? argv[2] : "8";
-    const std::string only = argc > 3 ? argv[3] : "static,sqlite,postgres,check,memory";
+    const std::string only = argc > 3 ? argv[3] : "static,sqlite,postgres,postgres2,check,memory";
     auto wanted = [&](const std::string& phase) {
         return ("," + only + ",").find("," + phase + ",") != std::string::npos;
     };
@@ -209,11 +211,16 @@ int main(int argc, char** argv) {
     Nginx nginx(root / "nginx", root / "static", nginxPort);
     GuideServerChild sqlite(root / "sqlite", {"--workers", "4"});
     GuideServerChild postgres(root / "postgres", {"--database", database, "--workers", pgWorkers});
+    fs::create_directories(root / "postgres2");
+    fs::create_directory_symlink(root / "postgres/projects", root / "postgres2/projects");
+    GuideServerChild postgres2(root / "postgres2", {"--database", database, "--workers", pgWorkers});
 
     const auto forms = DeviceForms();
     const std::string token = Token();
-    auto upload = [&](int device, long n) {
-        std::string body = forms[device] + "&b=u" + std::to_string(n);
+    // Every upload of the run is a batch of its own, as the devices' next uploads are.
+    std::atomic<long> batches{0};
+    auto upload = [&](int device, long) {
+        std::string body = forms[device] + "&b=u" + std::to_string(batches++);
         return "POST /api/savestat HTTP/1.1\r\nHost: bench\r\n" + token +
                "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
                std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -226,21 +233,25 @@ int main(int argc, char** argv) {
     std::vector<Phase> phases;
     if (wanted("static")) {
         phases.push_back({"static file, nginx (4 workers)",
-                          Measure(nginxPort, requests, [&](int, long) { return fetch; }), ""});
+                          Measure({nginxPort}, requests, [&](int, long) { return fetch; }), ""});
     }
     if (wanted("sqlite")) {
-        phases.push_back({"upload of 50 rows, SQLite", Measure(sqlite.Port(), requests, upload),
+        phases.push_back({"upload of 50 rows, SQLite", Measure({sqlite.Port()}, requests, upload),
                           "peak " + std::to_string(StatusKib(sqlite.Pid(), "VmHWM") / 1024) + " MiB"});
     }
     if (wanted("postgres")) {
-        phases.push_back({"upload of 50 rows, PostgreSQL", Measure(postgres.Port(), requests, upload),
+        phases.push_back({"upload of 50 rows, PostgreSQL", Measure({postgres.Port()}, requests, upload),
                           "peak " + std::to_string(StatusKib(postgres.Pid(), "VmHWM") / 1024) + " MiB"});
+    }
+    if (wanted("postgres2")) {
+        phases.push_back({"upload of 50 rows, PostgreSQL, 2 processes",
+                          Measure({postgres.Port(), postgres2.Port()}, requests, upload), ""});
     }
     if (wanted("check")) {
         phases.push_back({"version check, SQLite server",
-                          Measure(sqlite.Port(), requests, [&](int, long) { return check; }), ""});
+                          Measure({sqlite.Port()}, requests, [&](int, long) { return check; }), ""});
         phases.push_back({"version check, PostgreSQL server",
-                          Measure(postgres.Port(), requests, [&](int, long) { return check; }), ""});
+                          Measure({postgres.Port()}, requests, [&](int, long) { return check; }), ""});
     }
 
     auto stored = guide::server::PgConnection(database).Exec(

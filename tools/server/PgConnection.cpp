@@ -96,6 +96,23 @@ PgResult PgConnection::Exec(const std::string& sql, const Params& params) {
     return Finish(result, "statement");
 }
 
+PgResult PgConnection::ExecPrepared(const char* sql, const Params& params) {
+    auto found = prepared_.find(sql);
+    if (found == prepared_.end()) {
+        std::string name = "s" + std::to_string(prepared_.size());
+        Finish(PQprepare(conn_, name.c_str(), sql, static_cast<int>(params.size()), nullptr), "PREPARE");
+        found = prepared_.emplace(sql, name).first;
+    }
+    std::vector<const char*> values;
+    values.reserve(params.size());
+    for (const auto& p : params) {
+        values.push_back(p ? p->c_str() : nullptr);
+    }
+    return Finish(PQexecPrepared(conn_, found->second.c_str(), static_cast<int>(values.size()), values.data(),
+                                 nullptr, nullptr, 0),
+                  "statement");
+}
+
 bool PgConnection::IsBroken() const {
     return PQstatus(conn_) != CONNECTION_OK;
 }

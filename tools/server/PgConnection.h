@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ public:
     PgConnection& operator=(const PgConnection&) = delete;
 
     PgResult Exec(const std::string& sql, const Params& params = {});
+    // The same, for a statement run often (a string constant, known by its address): prepared on
+    // this connection at its first use.
+    PgResult ExecPrepared(const char* sql, const Params& params);
 
     // After a lost connection nothing more can be done on it.
     bool IsBroken() const;
@@ -50,6 +54,7 @@ private:
     PgResult Finish(pg_result* result, const std::string& what);
 
     pg_conn* conn_ = nullptr;
+    std::map<const char*, std::string> prepared_; // statement text -> its name here
 };
 
 } // namespace guide::server

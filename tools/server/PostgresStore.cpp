@@ -81,12 +81,15 @@ public:
             params.push_back(numbers + "}");
         }
         PostgresStore::Lease lease = store_.Take();
+        if (!lastStep) {
+            // One statement is one transaction of its own.
+            lease->ExecPrepared(InsertUpload, params);
+            return;
+        }
         lease->Exec("BEGIN");
         try {
-            lease->Exec(InsertUpload, params);
-            if (lastStep) {
-                lastStep();
-            }
+            lease->ExecPrepared(InsertUpload, params);
+            lastStep();
             lease->Exec("COMMIT");
         } catch (...) {
             try {
@@ -241,7 +244,7 @@ std::vector<StatStore::SummaryRow> PostgresStore::Summary(const SummaryQuery& qu
 
 std::optional<Account> PostgresStore::FindAccount(const std::string& user) {
     Lease lease = Take();
-    auto rows = lease->Exec("SELECT Project, PasswordHash FROM Accounts WHERE UserName = $1", {user});
+    auto rows = lease->ExecPrepared("SELECT Project, PasswordHash FROM Accounts WHERE UserName = $1", {user});
     if (rows.Rows() == 0) {
         return std::nullopt;
     }
