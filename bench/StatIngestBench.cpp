@@ -4,7 +4,7 @@
 // ceiling of the machine's HTTP handling). Then version checks per second under the same load,
 // and the server's memory per open connection. A timed tool run:
 //   bench-StatIngestBench [requests per phase, default 40000] [PostgreSQL server workers, default 8]
-//                         [phases, default static,sqlite,postgres,postgres2,check,memory]
+//                         [phases, default static,sqlite,postgres,postgres2,pgbench,check,memory]
 //                         [PostgreSQL settings, e.g. "-c synchronous_commit=off"]
 
 #include "bench/GuideServerChild.h"
@@ -134,6 +134,36 @@ HttpLoad::Result Measure(const std::vector<int>& ports, long requests, const Htt
     return HttpLoad::Run(ports, Devices, requests, make);
 }
 
+// PostgreSQL's own rate for the statement an upload is, without guide-server: pgbench with as many
+// clients as the server has workers, each row of the same 50 lines, for `seconds`.
+double PgbenchUploadsPerSecond(const fs::path& dir, const std::string& database, const std::string& clients,
+                               int seconds) {
+    std::string modules = "'{", numbers = "'{";
+    for (int r = 0; r < RowsPerUpload; ++r) {
+        modules += std::string(r ? "," : "") + (r % 5 ? "\"POI\"" : "\"CATEGORY\"");
+        numbers += (r ? "," : "") + std::to_string(1700000000 + r);
+    }
+    modules += "}'::text[]";
+    numbers += "}'::bigint[]";
+    std::string columns = modules;
+    for (int i = 0; i < 9; ++i) {
+        columns += ", " + numbers;
+    }
+    std::ofstream(dir / "upload.sql")
+        << "WITH upload AS (INSERT INTO Uploads (ReceivedAt, \"User\", Project, Device, DeviceKind, Batch)"
+           " VALUES (1, 'pgbench', 'museum', 'dev' || :client_id, 'A', 'p' || random()) ON CONFLICT DO "
+           "NOTHING"
+           " RETURNING Id) INSERT INTO StatLines (UploadId, Module, ViewedId, Start, \"End\", ViewTime, QR,"
+           " Number, Beacon, ProjectId, ProjectVersionCode) SELECT upload.Id, l.* FROM upload, unnest("
+        << columns << ") AS l;\n";
+    std::string out =
+        Run("\"$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)/pgbench\" -n -M prepared -c " +
+            clients + " -j 4 -T " + std::to_string(seconds) + " -f '" + (dir / "upload.sql").string() +
+            "' '" + database + "' 2>&1");
+    size_t at = out.find("tps = ");
+    return at == std::string::npos ? 0 : std::atof(out.c_str() + at + 6);
+}
+
 // Memory per open connection: the server's resident size with `count` idle kept-alive connections
 // (each has had one version check answered) against its size before they opened.
 double KibPerConnection(const GuideServerChild& server, int count, const std::string& check) {
@@ -161,7 +191,7 @@ double KibPerConnection(const GuideServerChild& server, int count, const std::st
 int main(int argc, char** argv) {
     const long requests = argc > 1 ? std::atol(argv[1]) : 40000;
     const std::string pgWorkers = argc > 2 ? argv[2] : "8";
-    const std::string only = argc > 3 ? argv[3] : "static,sqlite,postgres,postgres2,check,memory";
+    const std::string only = argc > 3 ? argv[3] : "static,sqlite,postgres,postgres2,pgbench,check,memory";
     auto wanted = [&](const std::string& phase) {
         return ("," + only + ",").find("," + phase + ",") != std::string::npos;
     };
@@ -247,6 +277,10 @@ int main(int argc, char** argv) {
         phases.push_back({"upload of 50 rows, PostgreSQL, 2 processes",
                           Measure({postgres.Port(), postgres2.Port()}, requests, upload), ""});
     }
+    double pgbench = 0;
+    if (wanted("pgbench")) {
+        pgbench = PgbenchUploadsPerSecond(root, database, pgWorkers, 10);
+    }
     if (wanted("check")) {
         phases.push_back({"version check, SQLite server",
                           Measure({sqlite.Port()}, requests, [&](int, long) { return check; }), ""});
@@ -255,7 +289,8 @@ int main(int argc, char** argv) {
     }
 
     auto stored = guide::server::PgConnection(database).Exec(
-        "SELECT COUNT(*), (SELECT COUNT(*) FROM StatLines) FROM Uploads");
+        "SELECT COUNT(*), (SELECT COUNT(*) FROM StatLines l JOIN Uploads u ON u.Id = l.UploadId"
+        " WHERE u.\"User\" = 'bench') FROM Uploads WHERE \"User\" = 'bench'");
     const double ceiling = wanted("static") ? phases[0].Result.PerSecond() : 0;
     std::printf("| phase | requests/s | vs static | p50 ms | p99 ms | failures | note "
                 "|\n|---|---|---|---|---|---|---|\n");
@@ -263,6 +298,11 @@ int main(int argc, char** argv) {
         std::printf("| %s | %.0f | %.2f | %.2f | %.2f | %ld | %s |\n", p.Name.c_str(), p.Result.PerSecond(),
                     ceiling > 0 ? p.Result.PerSecond() / ceiling : 0, p.Result.P50Ms, p.Result.P99Ms,
                     p.Result.Failures, p.Note.c_str());
+    }
+    if (pgbench > 0) {
+        std::printf("pgbench, the upload's statement straight into PostgreSQL with %s clients: %.0f "
+                    "uploads/s (%.2f of the static file)\n",
+                    pgWorkers.c_str(), pgbench, ceiling > 0 ? pgbench / ceiling : 0);
     }
     std::printf("PostgreSQL holds %lld uploads, %lld rows (every distinct batch once)\n",
                 static_cast<long long>(stored.Int64(0, 0)), static_cast<long long>(stored.Int64(0, 1)));
