@@ -11,6 +11,7 @@
 #include "bench/HttpLoad.h"
 #include "platform/core/Hash.h"
 #include "platform/net/FormEncoding.h"
+#include "tests/support/StaticFileServer.h"
 #include "tools/server/PgConnection.h"
 
 #include <atomic>
@@ -59,47 +60,6 @@ std::string Run(const std::string& command) {
     }
     return out;
 }
-
-// nginx with four worker processes serving the static folder, as in docs/server.md; a child
-// that ends with the benchmark.
-class Nginx {
-public:
-    Nginx(const fs::path& dir, const fs::path& folder, int port) {
-        fs::create_directories(dir / "tmp");
-        std::ofstream(dir / "nginx.conf")
-            << "daemon off;\nworker_processes 4;\npid " << (dir / "nginx.pid").string() << ";\nerror_log "
-            << (dir / "error.log").string() << ";\nevents { worker_connections 4096; }\nhttp {\n"
-            << "  access_log off;\n  sendfile on;\n  keepalive_requests 1000000;\n  client_body_temp_path "
-            << (dir / "tmp").string() << ";\n  proxy_temp_path " << (dir / "tmp").string()
-            << ";\n  fastcgi_temp_path " << (dir / "tmp").string() << ";\n  uwsgi_temp_path "
-            << (dir / "tmp").string() << ";\n  scgi_temp_path " << (dir / "tmp").string()
-            << ";\n  server {\n    listen 127.0.0.1:" << port << ";\n    location /files/ { alias "
-            << (folder / "").string() << "; }\n  }\n}\n";
-        std::string prefix = dir.string(), conf = (dir / "nginx.conf").string();
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            execlp("nginx", "nginx", "-p", prefix.c_str(), "-c", conf.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 300; ++i) {
-            int fd = HttpLoad::Connect(port, 0);
-            if (fd >= 0) {
-                close(fd);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        throw std::runtime_error("nginx did not start");
-    }
-    ~Nginx() {
-        kill(pid_, SIGTERM); // the master stops its workers
-        waitpid(pid_, nullptr, 0);
-    }
-
-private:
-    pid_t pid_ = -1;
-};
 
 std::string Token() {
     return "LoginToken: Basic " + platform::Base64Encode(std::string("bench:") + Password) + "\r\n";
@@ -226,19 +186,9 @@ int main(int argc, char** argv) {
     Run("printf '%s\\n' '" + std::string(Password) + "' | '" + GuideServerChild::Program().string() +
         "' add-user --database '" + database + "' --user bench --project museum");
 
-    int nginxPort = 0;
-    {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(a);
-        bind(fd, reinterpret_cast<sockaddr*>(&a), size);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-        nginxPort = ntohs(a.sin_port);
-        close(fd);
-    }
-    Nginx nginx(root / "nginx", root / "static", nginxPort);
+    // As in docs/server.md, nginx serves the files itself; four workers.
+    testing_support::StaticFileServer nginx(root / "static", {4, false});
+    const int nginxPort = nginx.Port();
     GuideServerChild sqlite(root / "sqlite", {"--workers", "4"});
     GuideServerChild postgres(root / "postgres", {"--database", database, "--workers", pgWorkers});
     fs::create_directories(root / "postgres2");

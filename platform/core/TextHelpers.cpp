@@ -115,4 +115,15 @@ std::string LogExcerpt(std::string_view text, size_t maxBytes) {
     return out;
 }
 
+std::string DoubleQuoted(std::string_view text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
 } // namespace platform

@@ -20,5 +20,7 @@ std::string UpperLetters(std::string_view text);
 // Outside text for a log line: control bytes written as \xNN (so a text cannot start a line of
 // its own), cut after maxBytes with "..." appended.
 std::string LogExcerpt(std::string_view text, size_t maxBytes = 200);
+// The text in double quotes, each quote inside doubled (an SQL identifier, a CSV field).
+std::string DoubleQuoted(std::string_view text);
 
 } // namespace platform

@@ -47,6 +47,16 @@ protected:
 
 } // namespace
 
+// What only a shared PostgreSQL database does.
+class GuideServerPostgresTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TestPostgres::ClusterRunning()) {
+            GTEST_SKIP() << "no test PostgreSQL cluster (CTest starts one)";
+        }
+    }
+};
+
 INSTANTIATE_TEST_SUITE_P(Stores, GuideServerTest, ::testing::Values(Store::Sqlite, Store::Postgres),
                          [](const auto& info) { return StoreName(info.param); });
 
@@ -346,10 +356,7 @@ TEST(GuideServerSqliteTest, AStatisticsFileOfTheFirstServerIsTakenOverWithItsUpl
     EXPECT_EQ(server.StoredUploads(), 2);
 }
 
-TEST(GuideServerPostgresTest, AccountChangesReachARunningServerAndAnOldPasswordStopsAtOnce) {
-    if (!TestPostgres::ClusterRunning()) {
-        GTEST_SKIP() << "no test PostgreSQL cluster (CTest starts one)";
-    }
+TEST_F(GuideServerPostgresTest, AccountChangesReachARunningServerAndAnOldPasswordStopsAtOnce) {
     GuideServerProcess server(Store::Postgres);
     server.AddUser("editor", "museum", "first-password");
     server.AddArchive("museum", 2, "a.zip", {{"x.txt", "x"}});
@@ -373,10 +380,7 @@ TEST(GuideServerPostgresTest, AccountChangesReachARunningServerAndAnOldPasswordS
     EXPECT_NE(refused.Err.find("--users"), std::string::npos) << refused.Err;
 }
 
-TEST(GuideServerPostgresTest, TwoProcessesOnOneDatabaseStoreEveryUploadOnceAndShareTheArchives) {
-    if (!TestPostgres::ClusterRunning()) {
-        GTEST_SKIP() << "no test PostgreSQL cluster (CTest starts one)";
-    }
+TEST_F(GuideServerPostgresTest, TwoProcessesOnOneDatabaseStoreEveryUploadOnceAndShareTheArchives) {
     GuideServerProcess first(Store::Postgres);
     first.AddUser("editor", "museum", "a-password");
     first.AddArchive("museum", 3, "a.zip", {{"x.txt", "x"}});

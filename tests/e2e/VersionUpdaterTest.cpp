@@ -7,8 +7,8 @@
 #include "platform/core/Platform.h"
 #include "tests/app/data/ContentFile.h"
 #include "tests/e2e/ServerTest.h"
-#include "tests/e2e/StaticFileServer.h"
 #include "tests/platform/storage/ZipReaderTestArchive.h"
+#include "tests/support/StaticFileServer.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,7 @@
 #include "tools/content/ContentSchema.h"
 
 #include "platform/core/Failure.h"
+#include "platform/core/TextHelpers.h"
 
 namespace guide {
 
@@ -43,14 +44,7 @@ const ContentTable& ContentTableNamed(const std::string& name) {
 }
 
 std::string QuoteIdentifier(const std::string& name) {
-    std::string quoted = "\"";
-    for (char c : name) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
+    return platform::DoubleQuoted(name);
 }
 
 const std::vector<ContentIndex>& ContentIndexes() {

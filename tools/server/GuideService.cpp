@@ -253,8 +253,11 @@ HttpResponse GuideService::Control(const HttpRequest& request) {
         for (const auto& upload : database_.Stats->All()) {
             nlohmann::json lines = nlohmann::json::array();
             for (const auto& l : upload.Lines) {
-                lines.push_back({l.Module, l.ViewedId, l.Start, l.End, l.ViewTime, l.QR, l.Number, l.Beacon,
-                                 l.ProjectId, l.ProjectVersionCode});
+                auto line = nlohmann::json::array({l.Module});
+                for (std::int64_t value : l.Values()) {
+                    line.push_back(value);
+                }
+                lines.push_back(std::move(line));
             }
             uploads.push_back({{"user", upload.Head.User},
                                {"project", upload.Head.Project},

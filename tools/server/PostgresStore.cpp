@@ -55,9 +55,7 @@ public:
     PgWriter(PostgresStore& store, const StatStore::UploadHead& head) : store_(store), head_(head) {}
 
     void Add(const StatStore::Line& line) override {
-        const std::int64_t values[] = {line.ViewedId, line.Start,     line.End,
-                                       line.ViewTime, line.QR,        line.Number,
-                                       line.Beacon,   line.ProjectId, line.ProjectVersionCode};
+        const auto values = line.Values();
         modules_ += modules_.empty() ? '{' : ',';
         AppendArrayText(modules_, line.Module);
         for (int i = 0; i < 9; ++i) {
@@ -207,9 +205,7 @@ std::vector<StatStore::Upload> PostgresStore::All() {
         }
         Line line;
         line.Module = rows.Text(r, 1);
-        std::int64_t* numbers[] = {&line.ViewedId, &line.Start,     &line.End,
-                                   &line.ViewTime, &line.QR,        &line.Number,
-                                   &line.Beacon,   &line.ProjectId, &line.ProjectVersionCode};
+        auto numbers = line.Numbers();
         for (int i = 0; i < 9; ++i) {
             *numbers[i] = rows.Int64(r, i + 2);
         }

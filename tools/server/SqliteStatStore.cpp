@@ -80,9 +80,11 @@ public:
                 return; // the batch is stored already
             }
             row_.Reset();
-            row_.Bind(1, uploadId_).Bind(2, line.Module).Bind(3, line.ViewedId).Bind(4, line.Start);
-            row_.Bind(5, line.End).Bind(6, line.ViewTime).Bind(7, line.QR).Bind(8, line.Number);
-            row_.Bind(9, line.Beacon).Bind(10, line.ProjectId).Bind(11, line.ProjectVersionCode);
+            row_.Bind(1, uploadId_).Bind(2, line.Module);
+            auto values = line.Values();
+            for (int i = 0; i < 9; ++i) {
+                row_.Bind(i + 3, values[i]);
+            }
             row_.Step();
         }
 
@@ -126,9 +128,7 @@ public:
             }
             Line line;
             line.Module = rows.GetText(1);
-            std::int64_t* numbers[] = {&line.ViewedId, &line.Start,     &line.End,
-                                       &line.ViewTime, &line.QR,        &line.Number,
-                                       &line.Beacon,   &line.ProjectId, &line.ProjectVersionCode};
+            auto numbers = line.Numbers();
             for (int i = 0; i < 9; ++i) {
                 *numbers[i] = rows.GetInt64(i + 2);
             }

@@ -1,5 +1,7 @@
 #include "tools/server/StatExport.h"
 
+#include "platform/core/TextHelpers.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -19,14 +21,7 @@ std::string CsvField(const std::string& text) {
     if (value.find_first_of(",\"\r\n") == std::string::npos) {
         return value;
     }
-    std::string quoted = "\"";
-    for (char c : value) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
+    return platform::DoubleQuoted(value);
 }
 
 } // namespace

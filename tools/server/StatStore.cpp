@@ -60,9 +60,7 @@ std::optional<StatStore::Line> StatStore::ParseLine(std::string_view text) {
     }
     Line line;
     line.Module = std::string(fields[0]);
-    std::int64_t* numbers[] = {&line.ViewedId, &line.Start,     &line.End,
-                               &line.ViewTime, &line.QR,        &line.Number,
-                               &line.Beacon,   &line.ProjectId, &line.ProjectVersionCode};
+    auto numbers = line.Numbers();
     for (int i = 0; i < 9; ++i) {
         std::string_view field = fields[i + 1];
         auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), *numbers[i]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,15 @@ public:
         std::string Module;
         std::int64_t ViewedId = 0, Start = 0, End = 0, ViewTime = 0, QR = 0, Number = 0, Beacon = 0,
                      ProjectId = 0, ProjectVersionCode = 0;
+
+        // The nine numbers in the order of the upload line and of the table's columns.
+        std::array<std::int64_t*, 9> Numbers() {
+            return {&ViewedId, &Start,  &End,       &ViewTime,          &QR,
+                    &Number,   &Beacon, &ProjectId, &ProjectVersionCode};
+        }
+        std::array<std::int64_t, 9> Values() const {
+            return {ViewedId, Start, End, ViewTime, QR, Number, Beacon, ProjectId, ProjectVersionCode};
+        }
     };
     struct UploadHead {
         std::string User;
