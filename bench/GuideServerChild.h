@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TiedChild.h"
+
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -7,7 +9,6 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -35,20 +36,9 @@ public:
                                          root.string(),      "--port",          "0",
                                          "--port-file",      portFile.string(), "--quiet"};
         args.insert(args.end(), options.begin(), options.end());
-        std::vector<char*> argv;
-        for (auto& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        pid_t parent = getpid();
-        pid_ = fork();
+        std::vector<char*> argv = testing_support::ArgumentVector(args);
+        pid_ = testing_support::ForkTiedChild();
         if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) {
-                _exit(1);
-            }
-            int devNull = open("/dev/null", O_WRONLY);
-            dup2(devNull, 1);
             execv(argv[0], argv.data());
             _exit(127);
         }

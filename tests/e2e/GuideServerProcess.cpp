@@ -1,6 +1,7 @@
 #include "tests/e2e/GuideServerProcess.h"
 
 #include "platform/storage/ZipWriter.h"
+#include "tests/support/TiedChild.h"
 #include "tools/server/PgConnection.h"
 
 #include <curl/curl.h>
@@ -14,7 +15,6 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -58,11 +58,7 @@ GuideServerProcess::ProgramRun GuideServerProcess::RunProgram(const std::vector<
     }
     std::vector<std::string> words = {Program().string()};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& w : words) {
-        argv.push_back(w.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgumentVector(words);
     pid_t pid = fork();
     if (pid == 0) {
         umask(0);
@@ -195,24 +191,12 @@ void GuideServerProcess::Start(bool accessLog, const std::vector<std::string>& o
     }
     args.insert(args.end(), options.begin(), options.end());
     const std::string logFile = AccessLog().string();
-    std::vector<char*> argv;
-    for (const auto& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t parent = getpid();
-    pid_ = fork();
+    std::vector<char*> argv = ArgumentVector(args);
+    pid_ = ForkTiedChild();
     if (pid_ < 0) {
         throw std::runtime_error("cannot start " + args[0]);
     }
     if (pid_ == 0) {
-        // The server ends with the test process, also when a test crashes.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) {
-            _exit(1);
-        }
-        int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, 1);
         if (accessLog) {
             dup2(open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TiedChild.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -13,7 +14,6 @@
 #include <netinet/in.h>
 #include <stdexcept>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -101,16 +101,9 @@ private:
     }
 
     void Launch(const std::string& conf, const std::string& prefix) {
-        pid_t parent = getpid();
-        pid_t pid = fork();
+        pid_t pid = ForkTiedChild();
         if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) {
-                _exit(1);
-            }
-            int devNull = open("/dev/null", O_WRONLY);
-            dup2(devNull, 1);
-            dup2(devNull, 2);
+            dup2(1, 2);
             execlp("nginx", "nginx", "-p", prefix.c_str(), "-c", conf.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
