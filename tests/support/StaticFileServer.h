@@ -104,7 +104,9 @@ private:
         pid_t pid = ForkTiedChild();
         if (pid == 0) {
             dup2(1, 2);
-            execlp("nginx", "nginx", "-p", prefix.c_str(), "-c", conf.c_str(), static_cast<char*>(nullptr));
+            // Debian puts nginx in /usr/sbin, which is not on an ordinary user's PATH.
+            const char* nginx = access("/usr/sbin/nginx", X_OK) == 0 ? "/usr/sbin/nginx" : "nginx";
+            execlp(nginx, "nginx", "-p", prefix.c_str(), "-c", conf.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         for (int i = 0; i < 300; ++i) {
