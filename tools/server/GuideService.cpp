@@ -75,6 +75,10 @@ std::uint64_t GuideService::BodyLimit(const HttpRequest& head) const {
     return head.Path == "/api/savestat" ? config_.MaxStatBytes : MaxFormBytes;
 }
 
+bool GuideService::Bulk(const HttpRequest& request) const {
+    return request.Path == "/api/savestat";
+}
+
 std::optional<Account> GuideService::Authorize(const HttpRequest& request) {
     return login_.Authorize(request.Header("LoginToken"), [this](const std::string& user) {
         return database_.Accounts ? database_.Accounts->FindAccount(user) : users_->Find(user);

@@ -43,6 +43,7 @@ public:
     explicit GuideService(const Config& config);
     std::uint64_t BodyLimit(const HttpRequest& head) const override;
     HttpResponse Handle(const HttpRequest& request) override;
+    bool Bulk(const HttpRequest& request) const override;
 
 private:
     struct LogEntry {

@@ -276,7 +276,8 @@ void HttpServer::Dispatch(std::uint64_t id, Client& client) {
         return;
     }
     bool keepAlive = client.Connection->KeepAliveWanted();
-    pool_->Post([this, id, keepAlive, request = std::move(*request)]() mutable {
+    const bool bulk = handler_.Bulk(*request);
+    auto job = [this, id, keepAlive, request = std::move(*request)]() mutable {
         HttpResponse response;
         try {
             response = handler_.Handle(request);
@@ -291,7 +292,8 @@ void HttpServer::Dispatch(std::uint64_t id, Client& client) {
         }
         std::uint64_t one = 1;
         [[maybe_unused]] ssize_t n = write(wakeFd_, &one, sizeof(one));
-    });
+    };
+    pool_->Post(std::move(job), bulk);
 }
 
 void HttpServer::TakeHandled(Clock::time_point now) {

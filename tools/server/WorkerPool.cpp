@@ -1,8 +1,10 @@
 #include "tools/server/WorkerPool.h"
 
+#include <algorithm>
+
 namespace guide::server {
 
-WorkerPool::WorkerPool(int threads) {
+WorkerPool::WorkerPool(int threads) : bulkLimit_(std::max(1, threads - 1)) {
     for (int i = 0; i < threads; ++i) {
         threads_.emplace_back([this] { Work(); });
     }
@@ -12,7 +14,8 @@ WorkerPool::~WorkerPool() {
     {
         std::lock_guard guard(lock_);
         stopping_ = true;
-        jobs_.clear();
+        quick_.clear();
+        bulk_.clear();
     }
     ready_.notify_all();
     for (auto& thread : threads_) {
@@ -20,27 +23,38 @@ WorkerPool::~WorkerPool() {
     }
 }
 
-void WorkerPool::Post(std::function<void()> job) {
+void WorkerPool::Post(std::function<void()> job, bool bulk) {
     {
         std::lock_guard guard(lock_);
-        jobs_.push_back(std::move(job));
+        (bulk ? bulk_ : quick_).push_back({posted_++, std::move(job)});
     }
     ready_.notify_one();
 }
 
 void WorkerPool::Work() {
     while (true) {
-        std::function<void()> job;
+        Job job;
+        bool bulk = false;
         {
             std::unique_lock guard(lock_);
-            ready_.wait(guard, [this] { return stopping_ || !jobs_.empty(); });
+            ready_.wait(guard, [this] { return stopping_ || !quick_.empty() || BulkMayStart(); });
             if (stopping_) {
                 return;
             }
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            bulk = BulkMayStart() && (quick_.empty() || bulk_.front().Order < quick_.front().Order);
+            std::deque<Job>& from = bulk ? bulk_ : quick_;
+            job = std::move(from.front());
+            from.pop_front();
+            bulkRunning_ += bulk ? 1 : 0;
         }
-        job();
+        job.Run();
+        if (bulk) {
+            {
+                std::lock_guard guard(lock_);
+                --bulkRunning_;
+            }
+            ready_.notify_one(); // a bulk job that waited for the limit may start now
+        }
     }
 }
 
