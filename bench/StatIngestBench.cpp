@@ -1,10 +1,10 @@
 // Statistics ingest from 200 simulated devices on loopback, each on a connection of its own and
 // sending 50-row uploads one after another: uploads per second into guide-server on SQLite and on
 // PostgreSQL, against as many requests for a static file served by nginx in the same run (the
-// ceiling of the machine's HTTP handling). Then version checks per second under the same load,
-// and the server's memory per open connection. A timed tool run:
+// ceiling of the machine's HTTP handling). Then version checks per second from the same 200
+// devices, alone and while 200 others upload, and the server's memory per open connection. A timed tool run:
 //   bench-StatIngestBench [requests per phase, default 40000] [PostgreSQL server workers, default 8]
-//                         [phases, default static,sqlite,postgres,postgres2,pgbench,check,memory]
+//                         [phases, default static,sqlite,postgres,postgres2,pgbench,check,mixed,memory]
 //                         [PostgreSQL settings, e.g. "-c synchronous_commit=off"]
 
 #include "bench/GuideServerChild.h"
@@ -15,6 +15,7 @@
 #include "tools/server/PgConnection.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -151,7 +153,8 @@ double KibPerConnection(const GuideServerChild& server, int count, const std::st
 int main(int argc, char** argv) {
     const long requests = argc > 1 ? std::atol(argv[1]) : 40000;
     const std::string pgWorkers = argc > 2 ? argv[2] : "8";
-    const std::string only = argc > 3 ? argv[3] : "static,sqlite,postgres,postgres2,pgbench,check,memory";
+    const std::string only =
+        argc > 3 ? argv[3] : "static,sqlite,postgres,postgres2,pgbench,check,mixed,memory";
     auto wanted = [&](const std::string& phase) {
         return ("," + only + ",").find("," + phase + ",") != std::string::npos;
     };
@@ -236,6 +239,18 @@ int main(int argc, char** argv) {
                           Measure({sqlite.Port()}, requests, [&](int, long) { return check; }), ""});
         phases.push_back({"version check, PostgreSQL server",
                           Measure({postgres.Port()}, requests, [&](int, long) { return check; }), ""});
+    }
+
+    if (wanted("mixed")) {
+        // Version checks from 200 more devices while the 200 upload devices keep one process busy.
+        HttpLoad::Result uploads;
+        std::thread uploading([&] { uploads = HttpLoad::Run({postgres.Port()}, Devices, requests, upload); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        auto checks =
+            HttpLoad::Run({postgres.Port()}, Devices, requests / 4, [&](int, long) { return check; });
+        uploading.join();
+        phases.push_back({"version check during uploads, PostgreSQL server", checks, ""});
+        phases.push_back({"upload of 50 rows beside those checks", uploads, ""});
     }
 
     auto stored = guide::server::PgConnection(database).Exec(
