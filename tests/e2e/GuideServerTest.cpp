@@ -372,6 +372,18 @@ TEST_F(GuideServerPostgresTest, AccountChangesReachARunningServerAndAnOldPasswor
     EXPECT_EQ(check("editor", "first-password").Status, 401);
     EXPECT_EQ(check("editor", "second-password").Body, "1");
     EXPECT_EQ(check("newcomer", "third-password").Body, "1");
+    // The role is kept with the account: only a publisher account publishes.
+    server.AddUser("anna", "museum", "fourth-password", true);
+    auto status = [&](const std::string& user, const std::string& password) {
+        return server
+            .Send("POST", "/api/publish/status", "",
+                  {"LoginToken: Basic " + platform::Base64Encode(user + ":" + password)})
+            .Status;
+    };
+    EXPECT_EQ(status("anna", "fourth-password"), 200);
+    EXPECT_EQ(status("newcomer", "third-password"), 403);
+    server.AddUser("anna", "museum", "fourth-password");
+    EXPECT_EQ(status("anna", "fourth-password"), 403) << "a publisher made a device account again";
     // Accounts live in the database; a users file beside it is an operator's mistake.
     auto refused =
         GuideServerProcess::RunProgram({"serve", "--root", server.Root().string(), "--database",

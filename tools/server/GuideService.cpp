@@ -76,7 +76,7 @@ std::uint64_t GuideService::BodyLimit(const HttpRequest& head) const {
 }
 
 bool GuideService::Bulk(const HttpRequest& request) const {
-    return request.Path == "/api/savestat";
+    return request.Path == "/api/savestat" || PublishService::Handles(request.Path);
 }
 
 std::optional<Account> GuideService::Authorize(const HttpRequest& request) {

@@ -25,8 +25,8 @@ public:
     // The largest body accepted for a request with this head (no body yet); above it, 413.
     virtual std::uint64_t BodyLimit(const HttpRequest& head) const = 0;
     virtual HttpResponse Handle(const HttpRequest& request) = 0;
-    // A long write (a statistics upload) that must not hold up quick requests: it runs on all
-    // workers but one.
+    // A long write (a statistics upload, a published archive) that must not hold up quick requests: it runs
+    // on all workers but one.
     virtual bool Bulk(const HttpRequest& /*request*/) const { return false; }
 };
 

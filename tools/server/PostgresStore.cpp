@@ -22,7 +22,8 @@ const char* const SchemaSteps[] = {
     " \"End\" BIGINT, ViewTime BIGINT, QR BIGINT, Number BIGINT, Beacon BIGINT, ProjectId BIGINT,"
     " ProjectVersionCode BIGINT);"
     "CREATE INDEX StatLinesUpload ON StatLines (UploadId);"
-    "CREATE TABLE Accounts (UserName TEXT PRIMARY KEY, Project TEXT NOT NULL, PasswordHash TEXT NOT NULL);",
+    "CREATE TABLE Accounts (UserName TEXT PRIMARY KEY, Project TEXT NOT NULL, PasswordHash TEXT NOT NULL,"
+    " Publisher BOOLEAN NOT NULL DEFAULT false);",
 };
 constexpr int SchemaVersion = std::size(SchemaSteps);
 // Any number that no other user of the database takes as its advisory lock.
@@ -240,19 +241,22 @@ std::vector<StatStore::SummaryRow> PostgresStore::Summary(const SummaryQuery& qu
 
 std::optional<Account> PostgresStore::FindAccount(const std::string& user) {
     Lease lease = Take();
-    auto rows = lease->ExecPrepared("SELECT Project, PasswordHash FROM Accounts WHERE UserName = $1", {user});
+    auto rows = lease->ExecPrepared(
+        "SELECT Project, PasswordHash, Publisher FROM Accounts WHERE UserName = $1", {user});
     if (rows.Rows() == 0) {
         return std::nullopt;
     }
-    return Account{user, rows.Text(0, 0), rows.Text(0, 1)};
+    return Account{user, rows.Text(0, 0), rows.Text(0, 1),
+                   rows.Text(0, 2) == "t" ? AccountRole::Publisher : AccountRole::Device};
 }
 
 void PostgresStore::PutAccount(const Account& account) {
     Lease lease = Take();
-    lease->Exec("INSERT INTO Accounts (UserName, Project, PasswordHash) VALUES ($1, $2, $3)"
+    lease->Exec("INSERT INTO Accounts (UserName, Project, PasswordHash, Publisher) VALUES ($1, $2, $3, $4)"
                 " ON CONFLICT (UserName) DO UPDATE SET Project = EXCLUDED.Project,"
-                " PasswordHash = EXCLUDED.PasswordHash",
-                {account.User, account.Project, account.PasswordHash});
+                " PasswordHash = EXCLUDED.PasswordHash, Publisher = EXCLUDED.Publisher",
+                {account.User, account.Project, account.PasswordHash,
+                 account.Kind == AccountRole::Publisher ? "true" : "false"});
 }
 
 } // namespace guide::server
