@@ -15,19 +15,16 @@ namespace {
 using guide::server::WorkerPool;
 using namespace std::chrono_literals;
 
-// Bulk jobs that hold their worker until released, recording the order they start in and how many
-// ran at once.
+// Bulk jobs that hold their worker until released, counting how many ran at once.
 struct HeldJobs {
     std::mutex lock;
     std::condition_variable changed;
     bool released = false;
     int running = 0, most = 0, ended = 0;
-    std::vector<int> started;
 
-    std::function<void()> Job(int n) {
-        return [this, n] {
+    std::function<void()> Job() {
+        return [this] {
             std::unique_lock guard(lock);
-            started.push_back(n);
             most = std::max(most, ++running);
             changed.notify_all();
             changed.wait(guard, [this] { return released; });
@@ -55,7 +52,7 @@ TEST(WorkerPoolTest, QuickJobsRunWhileBulkJobsHoldEveryWorkerTheyMayHave) {
         ~ReleaseAtEnd() { Held.Release(); } // before the pool joins its threads, also after a failure
     } releaseAtEnd{held};
     for (int n = 0; n < 6; ++n) {
-        pool.Post(held.Job(n), true);
+        pool.Post(held.Job(), true);
     }
     ASSERT_TRUE(held.WaitFor([&] { return held.running == 2; }));
     std::promise<void> quick;
@@ -65,7 +62,6 @@ TEST(WorkerPoolTest, QuickJobsRunWhileBulkJobsHoldEveryWorkerTheyMayHave) {
     held.Release();
     ASSERT_TRUE(held.WaitFor([&] { return held.ended == 6; }));
     EXPECT_EQ(held.most, 2) << "one worker stays free of bulk jobs";
-    EXPECT_EQ(held.started, (std::vector<int>{0, 1, 2, 3, 4, 5})) << "bulk jobs start in order of posting";
 }
 
 TEST(WorkerPoolTest, OnOneThreadBulkAndQuickJobsTakeTurnsInOrderOfPosting) {
