@@ -197,6 +197,27 @@ def icons():
         i.line((x0, y0 + dy * 56), (x0, y0), (x0 + dx * 56, y0), width=w)
     yield "qr_frame", i
 
+    i = Icon()  # the audio window's play: a bare triangle, its corners softened by a stroke
+    i.triangle((34, 22), (34, 74), (76, 48))
+    i.line((34, 22), (76, 48), (34, 74), (34, 22))
+    yield "audio_play", i
+
+    i = Icon()  # pause: two bars
+    i.rect(26, 20, 42, 76, radius=4)
+    i.rect(54, 20, 70, 76, radius=4)
+    yield "pause", i
+
+    i = Icon()  # back in time: a ring open at the top left, its arrow head turning anticlockwise
+    i.ring(48, 52, 30, start=165, end=95)
+    i.triangle((28, 22), (48, 10), (48, 34))
+    yield "rewind", i
+
+    i = Icon()  # delete the last digit: a key cap pointing left with a cross
+    i.line((34, 24), (82, 24), (82, 72), (34, 72), (12, 48), (34, 24))
+    i.line((46, 36), (68, 60))
+    i.line((68, 36), (46, 60))
+    yield "erase", i
+
 
 def main():
     os.makedirs(OUT, exist_ok=True)

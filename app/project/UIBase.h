@@ -34,6 +34,8 @@ namespace guide {
 class AnimHelper;
 class History;
 class LanguageController;
+class ProjectAudioGuideController;
+class ProjectNumbersViewController;
 class QR;
 class Slider2;
 class Toaster;
@@ -80,7 +82,8 @@ public:
     void StartSceneAction(const std::string& action, bool stackHandlerCall);
     bool BasicStackActionHanling();
     void InitializeLanguageView();
-    void ToggleNumbersView();
+    // Opens or closes the number pad; the project scene, which has one, overrides it.
+    virtual void ToggleNumbersView();
     // Opens the QR reader, or closes it when ForceStop is set or its view is open.
     void QRReaderActions(bool ForceStop);
     // Opens the page of the active POI whose code is exactly QRCode; otherwise a toast and the
@@ -154,6 +157,8 @@ public:
     CategoryList Categories;
     POIList POIs;
     bool MenuAnimInProgress = false;
+    ProjectAudioGuideController* AudioGuideController = nullptr;
+    ProjectNumbersViewController* NumbersController = nullptr;
 
     static constexpr double BackgroundFadeSeconds = 0.3;
     static constexpr double BackgroundFadeDelay = 0.6;

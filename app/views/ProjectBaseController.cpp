@@ -5,10 +5,12 @@
 #include "app/project/LanguageController.h"
 #include "app/project/ShellPreferences.h"
 #include "app/settings/AppSettings.h"
+#include "app/views/ProjectAudioGuideController.h"
 #include "app/views/ProjectCategoryViewController.h"
 #include "app/views/ProjectDetailsViewController.h"
 #include "app/views/ProjectHomeViewController.h"
 #include "app/views/ProjectListViewController.h"
+#include "app/views/ProjectNumbersViewController.h"
 #include "app/widgets/OpacityFader.h"
 #include "app/widgets/Slider2.h"
 #include "platform/core/Log.h"
@@ -50,10 +52,42 @@ void ProjectBaseController::Update() {
 }
 
 bool ProjectBaseController::ModuleAvailable(const std::string& module) const {
+    if (module == Modules::Numbers) {
+        return NumbersView.Get() && NumbersView->GetComponent<ProjectNumbersViewController>() != nullptr;
+    }
+    if (module == "AUDIO_GUIDE") {
+        return AudioGuideView.Get() && AudioGuideView->GetComponent<ProjectAudioGuideController>() != nullptr;
+    }
     if (module == "QR") {
         return true;
     }
     return ViewOf(module) != nullptr;
+}
+
+void ProjectBaseController::FindPopups() {
+    if (AudioGuideController == nullptr && AudioGuideView.Get()) {
+        AudioGuideController = AudioGuideView->GetComponent<ProjectAudioGuideController>();
+        if (AudioGuideController != nullptr) {
+            AudioGuideController->BaseController = this;
+        }
+    }
+}
+
+void ProjectBaseController::ToggleNumbersView() {
+    platform::Element* view = NumbersView.Get();
+    if (view == nullptr) {
+        Log("UIBase.LoadNumbersView: the view is null!!!", nullptr, true);
+        return;
+    }
+    auto* pad = view->GetComponent<ProjectNumbersViewController>();
+    if (pad == nullptr) {
+        Log("UIBase.LoadNumbersView: the view is null!!!", nullptr, true);
+        return;
+    }
+    if (NumbersController == nullptr && SelectedProject) {
+        pad->Initialize(SPLoader.get(), *SelectedProject, NumbersButton.Get());
+    }
+    StartSequence(pad->ToggleVisibility(POIs, {}));
 }
 
 bool ProjectBaseController::CategoryChooserIsHome() const {
@@ -80,6 +114,7 @@ void ProjectBaseController::SceneStart() {
     auto& settings = AppSettings::Instance();
     POIViewTemplate = settings.POIViewTemplate;
     POIMarkerTemplate = settings.POIMarkerTemplate;
+    FindPopups();
     RunUISetup();
     StartSequence(RestoreUI());
 }
@@ -220,12 +255,28 @@ void ProjectBaseController::StackActionHandler() {
     }
     history->debug("Back");
     StackActionsForHide(current, prev, true);
+    if (current == Modules::Numbers) {
+        // The pad closes over the view below it, which stays shown, and pops its own entry;
+        // showing that view again would pop a second entry.
+        return;
+    }
     StackActionsForShow(prev, prevInfo);
 }
 
 void ProjectBaseController::StackActionsForHide(const std::string& _current, const std::string& _prev,
                                                 bool _animateIt) {
-    if (_current == Modules::Numbers || _current == Modules::SceneAction) {
+    if (_current == Modules::Numbers) {
+        if (NumbersController != nullptr && NumbersController->IsOpen()) {
+            StartSequence(NumbersController->ToggleVisibility(nullptr, {}));
+        } else {
+            // An entry left without its open pad: dropped, so back goes on working.
+            history->removeActive();
+            history->unlockIt();
+            FixBackButton();
+        }
+        return;
+    }
+    if (_current == Modules::SceneAction) {
         return;
     }
     if (StackView* view = ViewOf(_current)) {

@@ -38,6 +38,7 @@ public:
     platform::Sequence OnTranslate() override;
     platform::Sequence QRAction(bool opened) override;
     void OpenPOIDetails(const POIDataRow& poi) override;
+    void ToggleNumbersView() override;
     bool ModuleAvailable(const std::string& module) const override;
     void StatConsentAnswered() override;
 
@@ -68,6 +69,9 @@ private:
     // What a restore of the list, the map or a POI page needs before the view is shown.
     void RestoreListAndMap();
     StackView* ViewOf(const std::string& module) const;
+    // Takes the controllers of the number pad and the audio window the shell built from their
+    // templates (they start inactive, so they cannot announce themselves).
+    void FindPopups();
     double Now() const;
 };
 

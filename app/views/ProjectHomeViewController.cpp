@@ -3,6 +3,7 @@
 #include "app/project/History.h"
 #include "app/settings/AppSettings.h"
 #include "app/shell/Translations.h"
+#include "app/views/ProjectAudioGuideController.h"
 #include "app/views/ProjectBaseController.h"
 #include "app/views/ProjectCategoryViewController.h"
 #include "app/views/ProjectListViewController.h"
@@ -303,6 +304,9 @@ void ProjectHomeViewController::StackActionsShow(const std::string&, const Histo
         }
         if (auto* slider = home->HomeViewSlider.Get()) {
             slider->SetAvailabilityTo(true);
+        }
+        if (auto* audio = home->BaseController->AudioGuideController; audio && audio->IsVisible()) {
+            home->StartSequence(audio->Player(nullptr));
         }
     });
 }

@@ -1,0 +1,173 @@
+#include "app/project/History.h"
+#include "app/views/Number.h"
+#include "app/views/ProjectBaseController.h"
+#include "app/views/ProjectNumbersViewController.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Image.h"
+#include "tests/support/GuideDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using testing_support::GuideDevice;
+
+namespace {
+
+// Stands in for the POI page, which the keypad reaches through the shell.
+class PageStandIn : public guide::StackView {
+public:
+    void StackActionsHide(const std::string&, const std::string&, bool) override {}
+    void StackActionsShow(const std::string&, const guide::HistoryInfo&) override {}
+};
+
+constexpr const char* Pad = "Canvas/UINumbers/Pad/";
+
+// An edition with number access, its project open on the home view.
+class NumberPad : public ::testing::Test {
+protected:
+    NumberPad() {
+        device.Start({.AppId = "hu.tarvesta.ostrevanabbey", .Prepare = GuideDevice::Returning});
+        device.Wait(2);
+        if (device.Shell().DetailsViewController == nullptr) {
+            device.Shell().DetailsViewController = &page;
+        }
+    }
+    ~NumberPad() override {
+        if (device.Shell().DetailsViewController == &page) {
+            device.Shell().DetailsViewController = nullptr;
+        }
+    }
+
+    guide::History& Stack() { return *device.Shell().history; }
+    guide::ProjectNumbersViewController* Controller() { return device.Shell().NumbersController; }
+    void Open() { device.H().RunScript(R"([{"tap": "Canvas/UIHeader/Bar/Numbers"}, {"wait": 1.3}])"); }
+    std::string Display() { return device.Text("Canvas/UINumbers/Display"); }
+    // Taps the keys of the text ("<" delete, "=" confirm), 0.35 s apart so none is guarded.
+    void Type(const std::string& keys) {
+        for (char k : keys) {
+            const std::string key = k == '<' ? "Row4/Delete" : k == '=' ? "Row4/Confirm" : KeyPath(k);
+            device.H().RunScript(R"([{"tap": ")" + std::string(Pad) + key + R"("}, {"wait": 0.35}])");
+        }
+    }
+    static std::string KeyPath(char digit) {
+        if (digit == '0') {
+            return "Row4/Key0";
+        }
+        const int d = digit - '1';
+        return "Row" + std::to_string(d / 3 + 1) + "/Key" + std::string(1, digit);
+    }
+    platform::Color ConfirmFlash() {
+        return device.H()
+            .Get(std::string(Pad) + "Row4/Confirm/Flash")
+            .GetComponent<platform::Image>()
+            ->GetColor();
+    }
+
+    GuideDevice device;
+    PageStandIn page;
+};
+
+} // namespace
+
+// Over the categories: back closes the pad alone, and the categories (still on screen below it)
+// keep their entry.
+TEST_F(NumberPad, OpensAsTheNumbersModuleAndBackClosesIt) {
+    ASSERT_TRUE(device.H().Get("Canvas/UIHeader/Bar/Numbers").ActiveInHierarchy());
+    device.H().RunScript(R"([{"tap_text": "Let's start!"}, {"wait": 1.5}])");
+    ASSERT_EQ(Stack().count(), 1);
+    Open();
+    ASSERT_NE(Controller(), nullptr);
+    EXPECT_TRUE(device.Shown("Canvas/UINumbers"));
+    EXPECT_TRUE(device.Shown("Canvas/UINumbers/Pad/Row4"));
+    EXPECT_EQ(Stack().get(1).name, "NUMBERS");
+    EXPECT_FALSE(Stack().isLocked());
+    device.Shot("keypad");
+
+    Type("5");
+    device.H().Back();
+    device.Wait(0.3);
+    EXPECT_TRUE(device.H().Get("Canvas/UINumbers").ActiveSelf()) << "the close waits 0.35 s before fading";
+    device.Wait(1.5);
+    EXPECT_FALSE(device.H().Get("Canvas/UINumbers").ActiveSelf());
+    ASSERT_EQ(Stack().count(), 1) << "only the pad's own entry is popped";
+    EXPECT_EQ(Stack().get(1).name, "CATEGORY");
+    EXPECT_FALSE(Stack().isLocked());
+    EXPECT_TRUE(device.Shown("Canvas/CategoryView"));
+    EXPECT_EQ(device.Text("Canvas/UIHeader/Bar/Back"), "Home");
+
+    Open();
+    EXPECT_EQ(Display(), "") << "the number is cleared each time the pad opens";
+}
+
+// The keys: digits append, delete takes the last one back and does nothing on an empty display,
+// a second tap within 0.3 s counts once.
+TEST_F(NumberPad, KeysTypeDeleteAndIgnoreADoubleTap) {
+    Open();
+    Type("<");
+    EXPECT_EQ(Display(), "");
+    Type("12<3");
+    EXPECT_EQ(Display(), "13");
+    device.H().RunScript(std::string(R"([{"tap": ")") + Pad + R"(Row3/Key7"}, {"wait": 0.1}, {"tap": ")" +
+                         Pad + R"(Row3/Key7"}])");
+    EXPECT_EQ(Display(), "137");
+    device.Wait(0.3);
+    Type("7");
+    EXPECT_EQ(Display(), "1377");
+}
+
+TEST_F(NumberPad, AFoundNumberClosesThePadAndOpensThePOIsPage) {
+    struct Case {
+        const char* Keys;
+        int Id;
+    };
+    for (const Case& c : {Case{"7", 410}, Case{"07", 410}, Case{"11", 201}}) {
+        Open();
+        platform::LogCapture log;
+        Type(c.Keys);
+        device.H().RunScript(std::string(R"([{"tap": ")") + Pad + R"(Row4/Confirm"}, {"wait": 0.4}])");
+        EXPECT_FALSE(device.H().Get("Canvas/UINumbers").ActiveSelf()) << c.Keys << ": closes quickly";
+        EXPECT_EQ(device.Shell().SelectedPOI, c.Id) << c.Keys;
+        EXPECT_TRUE(log.Contains("Opening the page of POI " + std::to_string(c.Id)) &&
+                    log.Contains("by its number"))
+            << log.All();
+        EXPECT_NE(Stack().count() > 0 ? Stack().get(1).name : "", "NUMBERS");
+        EXPECT_FALSE(Stack().isLocked());
+        device.Wait(1);
+    }
+}
+
+TEST_F(NumberPad, ANumberNotFoundFlashesRedAndKeepsThePadOpen) {
+    auto displayColor = [&] {
+        return device.H().Get("Canvas/UINumbers/Display/Number").GetComponent<platform::Text>()->GetColor();
+    };
+    for (const char* keys : {"", "99", "0007"}) {
+        Open();
+        Type(keys);
+        const platform::Color keyBefore = ConfirmFlash();
+        const platform::Color textBefore = displayColor();
+        device.H().RunScript(std::string(R"([{"tap": ")") + Pad + R"(Row4/Confirm"}, {"wait": 0.25}])");
+        EXPECT_NEAR(ConfirmFlash().R, 0xe6 / 255.0, 0.02) << keys;
+        EXPECT_NEAR(ConfirmFlash().A, 0.5, 0.02);
+        EXPECT_GT(displayColor().R - displayColor().G, 0.5f) << "the display flashes red";
+        EXPECT_EQ(Display(), keys);
+        device.H().RunScript(std::string(R"([{"tap": ")") + Pad + R"(Row4/Confirm"}, {"wait": 1.5}])");
+        EXPECT_TRUE(device.Shown("Canvas/UINumbers"))
+            << "a confirm within a second is ignored; the pad stays";
+        EXPECT_FLOAT_EQ(ConfirmFlash().A, keyBefore.A) << "the key is back at rest";
+        EXPECT_FLOAT_EQ(displayColor().G, textBefore.G) << "the display is back to its colour";
+        device.H().Back();
+        device.Wait(1.5);
+    }
+}
+
+TEST_F(NumberPad, AConfirmationBeforeThePadHasItsListIsRefused) {
+    Open();
+    Controller()->POIs = nullptr;
+    platform::LogCapture log;
+    Type("7=");
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error,
+                             "ProjectNumbersViewController.ActionButton failed: the POIs variable is null!"));
+    EXPECT_TRUE(device.Shown("Canvas/UINumbers"));
+    EXPECT_NE(device.Shell().SelectedPOI, 410);
+}
