@@ -3,6 +3,7 @@
 #include "app/media/ProjectPicturePath.h"
 #include "app/media/URLFixer.h"
 #include "app/settings/AppSettings.h"
+#include "app/shell/Translations.h"
 #include "app/views/AudioTimeText.h"
 #include "app/views/DetailsViewLink.h"
 #include "app/views/ProjectBaseController.h"
@@ -40,6 +41,14 @@ void ProjectAudioGuideController::Awake() {
     if (base != nullptr) {
         BaseController = base;
         base->AudioGuideController = this;
+    }
+}
+
+void ProjectAudioGuideController::OnEnable() {
+    // Opened from the menu before anything has played: the window names itself.
+    if (!ActivePOI && Title.Get() && Title->GetText().empty() && BaseController != nullptr &&
+        BaseController->Trans) {
+        Title->SetText(BaseController->Trans->Get("audio_guide"));
     }
 }
 

@@ -83,6 +83,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;

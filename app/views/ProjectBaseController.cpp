@@ -349,7 +349,9 @@ void ProjectBaseController::FixBackButton() {
     }
     if (Trans) {
         if (auto* label = element.GetComponentInChildren<platform::Text>(platform::IncludeInactive::Yes)) {
-            label->SetText(BackLabel(history->getPrev().name));
+            // Over the number pad the button closes the pad.
+            label->SetText(history->get(1).name == Modules::Numbers ? Trans->Get("numbers_cancel")
+                                                                     : BackLabel(history->getPrev().name));
         }
     }
     OpacityFader::FadeTo(element, 1, BackButtonFadeSeconds);

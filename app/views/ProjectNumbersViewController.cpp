@@ -6,8 +6,10 @@
 #include "app/settings/AppSettings.h"
 #include "app/shell/Translations.h"
 #include "app/views/DetailsViewLink.h"
+#include "app/views/Number.h"
 #include "app/views/ProjectBaseController.h"
 #include "app/widgets/OpacityFader.h"
+#include "app/widgets/ThemeColors.h"
 #include "platform/anim/Tween.h"
 #include "platform/core/Log.h"
 #include "platform/scene/TemplateLibrary.h"
@@ -70,6 +72,7 @@ void ProjectNumbersViewController::Initialize(SpriteLoader* SPLoader, const Proj
     }
     NumberTogglerButton = platform::Component::WeakOf(togglerButton);
     _items = {InfoText, POINumber, Row1, Row2, Row3, Row4};
+    ColorConfirmKey();
     try {
         platform::Element* root = GetElement().Root();
         platform::Element* canvas = root ? root->FindWithTag("Canvas") : nullptr;
@@ -80,6 +83,29 @@ void ProjectNumbersViewController::Initialize(SpriteLoader* SPLoader, const Proj
         BaseController->NumbersController = this;
     } catch (const std::exception& e) {
         platform::Log::Error(std::string("ProjectNumbersViewController.Initialize failed: ") + e.what());
+    }
+}
+
+void ProjectNumbersViewController::ColorConfirmKey() {
+    platform::Element* canvas = GetElement().Root() ? GetElement().Root()->FindWithTag("Canvas") : nullptr;
+    auto* shell = canvas ? canvas->GetComponent<ProjectBaseController>() : nullptr;
+    if (shell == nullptr) {
+        return;
+    }
+    // The key that opens the page stands out in the project colour.
+    for (Number* key : GetElement().GetComponentsInChildren<Number>(platform::IncludeInactive::Yes)) {
+        if (key->Value != Number::Confirm) {
+            continue;
+        }
+        if (auto* image = key->GetElement().GetComponent<platform::Image>()) {
+            image->SetColor(shell->MainColor);
+        }
+        for (auto* icon :
+             key->GetElement().GetComponentsInChildren<platform::Image>(platform::IncludeInactive::Yes)) {
+            if (icon->GetElement().Name() == "Icon") {
+                icon->SetColor(TextColorOn(shell->MainColor));
+            }
+        }
     }
 }
 

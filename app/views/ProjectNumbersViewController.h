@@ -75,6 +75,7 @@ private:
     platform::Text* Display() const;
     void FlashDisplay();
     void PaintBackground();
+    void ColorConfirmKey();
 
     bool painted_ = false;
     std::optional<platform::Color> displayRest_;

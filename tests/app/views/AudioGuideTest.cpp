@@ -43,8 +43,8 @@ namespace {
 // real encoder in the project's data folder.
 class AudioGuide : public ::testing::Test {
 protected:
-    AudioGuide() {
-        device.Start({.AppId = "hu.tarvesta.ostrevanabbey", .Prepare = GuideDevice::Returning});
+    explicit AudioGuide(const std::string& appId = "hu.tarvesta.ostrevanabbey") {
+        device.Start({.AppId = appId, .Prepare = GuideDevice::Returning});
         device.Wait(2);
         window = device.Shell().AudioGuideController;
         if (window == nullptr) {
@@ -82,9 +82,16 @@ protected:
     std::string folder;
 };
 
+// The same, in each edition that has it (for the screenshots, too).
+class AudioGuideInEachEdition : public AudioGuide, public ::testing::WithParamInterface<const char*> {
+protected:
+    AudioGuideInEachEdition() : AudioGuide(GetParam()) {}
+};
+
 } // namespace
 
-TEST_F(AudioGuide, TheTimeLineFollowsTheClipOnTheRealDecoder) {
+TEST_P(AudioGuideInEachEdition, TheTimeLineFollowsTheClipOnTheRealDecoder) {
+    device.H().RunScript(R"([{"tap_text": "Let's start!"}, {"wait": 1.5}])");
     const auto poi = Poi(1, "7", Tone("long.mp3", 205));
     Play(poi);
     EXPECT_EQ(Info(), "...") << "while the file loads";
@@ -97,14 +104,12 @@ TEST_F(AudioGuide, TheTimeLineFollowsTheClipOnTheRealDecoder) {
     device.Wait(0.5);
     EXPECT_TRUE(device.Shown("Canvas/UIAudioGuide"));
     EXPECT_TRUE(device.H().State("Canvas/UIAudioGuide/Toggle").Interactable);
-    device.Shot("audio_playing_start");
 
     device.Wait(42);
     EXPECT_EQ(Info().substr(0, 5), "00:42");
     EXPECT_NEAR(Out().Position(), 42.5, 0.1);
     EXPECT_NEAR(device.H().Get("Canvas/UIAudioGuide/ProgressBar").Scale().X, 42.0 / 205, 0.01)
         << "the bar glides to the position of the last refresh";
-    device.Shot("audio_mid_clip");
 
     device.H().RunScript(R"([{"tap": "Canvas/UIAudioGuide/Toggle"}, {"wait": 2}])");
     EXPECT_FALSE(Playing());
@@ -115,6 +120,24 @@ TEST_F(AudioGuide, TheTimeLineFollowsTheClipOnTheRealDecoder) {
     device.H().RunScript(R"([{"tap": "Canvas/UIAudioGuide/Toggle"}, {"wait": 1}])");
     EXPECT_TRUE(Playing());
     EXPECT_GT(Out().Position(), paused);
+
+    // A POI of the edition's own content with its recorded commentary.
+    std::shared_ptr<guide::POIDataRow> recorded;
+    for (const auto& row : *device.Shell().POIs) {
+        for (const auto& poi : row->HasChildren() ? *row->Childrens : std::vector{row}) {
+            if (!recorded && !poi->AudioGuideFile.empty()) {
+                recorded = poi;
+            }
+        }
+    }
+    ASSERT_TRUE(recorded);
+    Play(*recorded);
+    ASSERT_TRUE(Started());
+    device.Wait(2.6);
+    EXPECT_EQ(device.Text("Canvas/UIAudioGuide/Title"), recorded->Name);
+    EXPECT_EQ(Info().substr(0, 8), "00:02 / ");
+    EXPECT_TRUE(Info().ends_with("  |  " + guide::AudioCodeLabel(recorded->Codename))) << Info();
+    device.Shot("audio_mid_clip");
 }
 
 TEST_F(AudioGuide, AClipPlayedToItsEndShowsItsLengthAndThePlayIcon) {
@@ -242,4 +265,19 @@ TEST_F(AudioGuide, TheTitleOpensThePlayingPOIsPageAndTheHomeViewStopsThePlayback
     device.H().RunScript(R"([{"back": true}, {"wait": 1}])");
     EXPECT_FALSE(Playing()) << "the home view came back";
     EXPECT_TRUE(window->IsVisible()) << "it only stops the playback";
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, AudioGuideInEachEdition,
+                         ::testing::Values("hu.tarvesta.ostrevanabbey", "hu.tarvesta.ostrevanjubilee"),
+                         [](const auto& info) { return std::string(info.param).substr(12); });
+
+TEST_F(AudioGuide, TheMenuEntryShowsTheWindowAndBackClosesIt) {
+    device.H().RunScript(
+        R"([{"tap": "Canvas/UIHeader/Bar/Menu"}, {"wait": 0.5}, {"tap_text": "Audioguide"}, {"wait": 1}])");
+    EXPECT_TRUE(device.Shown("Canvas/UIAudioGuide"));
+    EXPECT_EQ(device.Text("Canvas/UIAudioGuide/Title"), "Audioguide");
+    EXPECT_FALSE(device.H().State("Canvas/UIAudioGuide/Toggle").Interactable) << "nothing to play yet";
+    device.H().RunScript(R"([{"back": true}, {"wait": 1}])");
+    EXPECT_FALSE(device.H().Get("Canvas/UIAudioGuide").ActiveSelf());
+    EXPECT_TRUE(device.Shown("Canvas/HomeView"));
 }

@@ -26,8 +26,8 @@ constexpr const char* Pad = "Canvas/UINumbers/Pad/";
 // An edition with number access, its project open on the home view.
 class NumberPad : public ::testing::Test {
 protected:
-    NumberPad() {
-        device.Start({.AppId = "hu.tarvesta.ostrevanabbey", .Prepare = GuideDevice::Returning});
+    explicit NumberPad(const std::string& appId = "hu.tarvesta.ostrevanabbey") {
+        device.Start({.AppId = appId, .Prepare = GuideDevice::Returning});
         device.Wait(2);
         if (device.Shell().DetailsViewController == nullptr) {
             device.Shell().DetailsViewController = &page;
@@ -68,11 +68,17 @@ protected:
     PageStandIn page;
 };
 
+// The same, in each edition that has it (for the screenshots, too).
+class NumberPadInEachEdition : public NumberPad, public ::testing::WithParamInterface<const char*> {
+protected:
+    NumberPadInEachEdition() : NumberPad(GetParam()) {}
+};
+
 } // namespace
 
 // Over the categories: back closes the pad alone, and the categories (still on screen below it)
 // keep their entry.
-TEST_F(NumberPad, OpensAsTheNumbersModuleAndBackClosesIt) {
+TEST_P(NumberPadInEachEdition, OpensAsTheNumbersModuleAndBackClosesIt) {
     ASSERT_TRUE(device.H().Get("Canvas/UIHeader/Bar/Numbers").ActiveInHierarchy());
     device.H().RunScript(R"([{"tap_text": "Let's start!"}, {"wait": 1.5}])");
     ASSERT_EQ(Stack().count(), 1);
@@ -82,9 +88,10 @@ TEST_F(NumberPad, OpensAsTheNumbersModuleAndBackClosesIt) {
     EXPECT_TRUE(device.Shown("Canvas/UINumbers/Pad/Row4"));
     EXPECT_EQ(Stack().get(1).name, "NUMBERS");
     EXPECT_FALSE(Stack().isLocked());
-    device.Shot("keypad");
 
-    Type("5");
+    Type("25");
+    device.Shot("keypad");
+    EXPECT_EQ(device.Text("Canvas/UIHeader/Bar/Back"), "Cancel");
     device.H().Back();
     device.Wait(0.3);
     EXPECT_TRUE(device.H().Get("Canvas/UINumbers").ActiveSelf()) << "the close waits 0.35 s before fading";
@@ -171,3 +178,7 @@ TEST_F(NumberPad, AConfirmationBeforeThePadHasItsListIsRefused) {
     EXPECT_TRUE(device.Shown("Canvas/UINumbers"));
     EXPECT_NE(device.Shell().SelectedPOI, 410);
 }
+
+INSTANTIATE_TEST_SUITE_P(Editions, NumberPadInEachEdition,
+                         ::testing::Values("hu.tarvesta.ostrevanabbey", "hu.tarvesta.ostrevanjubilee"),
+                         [](const auto& info) { return std::string(info.param).substr(12); });
