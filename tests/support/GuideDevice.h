@@ -42,6 +42,8 @@ public:
         // Start from the brand screen, as the program does; false opens the project scene with
         // the preferences as Prepare leaves them (a "Project" the brand screen would not write).
         bool FromBrand = true;
+        // Simulated: the silent device on the frame clock; RealTime: the device's own pace (benchmarks).
+        platform::MediaTiming Media = platform::MediaTiming::Simulated;
     };
 
     // A visitor who chose English and allowed statistics on an earlier run.
@@ -99,6 +101,7 @@ inline void GuideDevice::Start(const Run& run) {
     options.Sim.AppId = run.AppId;
     options.Sim.DataDir = data_.Path();
     options.Sim.SystemLanguage = run.SystemLanguage;
+    options.Media.Timing = run.Media;
     // GUIDE_SCREENSHOT_SIZE ("412x915") runs the phone at another size, for a look at the shots.
     if (const char* size = std::getenv("GUIDE_SCREENSHOT_SIZE")) {
         std::sscanf(size, "%dx%d", &run_.Pixels.first, &run_.Pixels.second);

@@ -168,15 +168,20 @@ TEST_F(NumberPad, ANumberNotFoundFlashesRedAndKeepsThePadOpen) {
     }
 }
 
-TEST_F(NumberPad, AConfirmationBeforeThePadHasItsListIsRefused) {
-    Open();
-    Controller()->POIs = nullptr;
+// The pad keeps the shell's list only once its first opening has ended (1.2 s).
+TEST_F(NumberPad, AConfirmationWhileThePadFirstOpensIsRefused) {
     platform::LogCapture log;
-    Type("7=");
+    device.H().RunScript(std::string(R"([{"tap": "Canvas/UIHeader/Bar/Numbers"}, {"wait": 0.6}, {"tap": ")") +
+                         Pad + R"(Row4/Confirm"}, {"wait": 0.25}])");
     EXPECT_TRUE(log.Contains(platform::LogLevel::Error,
                              "ProjectNumbersViewController.ActionButton failed: the POIs variable is null!"));
+    EXPECT_NEAR(ConfirmFlash().R, 0xe6 / 255.0, 0.02) << "the confirm key flashes red";
+    device.Wait(1.5);
     EXPECT_TRUE(device.Shown("Canvas/UINumbers"));
-    EXPECT_NE(device.Shell().SelectedPOI, 410);
+    ASSERT_TRUE(Controller()->POIs);
+    Type("7=");
+    device.Wait(0.5);
+    EXPECT_EQ(device.Shell().SelectedPOI, 410) << "once open, the same pad finds the number";
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, NumberPadInEachEdition,
