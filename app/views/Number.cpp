@@ -28,12 +28,6 @@ void Number::OnEnable() {
     }
 }
 
-void Number::OnDestroy() {
-    auto& engine = platform::TweenEngine::Current();
-    engine.Cancel(flash_);
-    engine.Cancel(flashBack_);
-}
-
 void Number::EnableEvent() {
     auto self = platform::Component::WeakOf(this);
     click_.Reset();

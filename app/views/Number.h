@@ -45,13 +45,13 @@ public:
 protected:
     void Start() override;
     void OnEnable() override;
-    void OnDestroy() override;
 
 private:
     // Animates the key's background to the colour, holds it, then back to its colour at rest.
     void Flash(platform::Color to, double hold, bool fromRest);
 
     platform::CallbackSubscription click_;
+    // The flash's tweens end with the background image they colour.
     platform::TweenHandle flash_;
     platform::TweenHandle flashBack_;
 };

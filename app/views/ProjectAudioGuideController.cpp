@@ -65,8 +65,8 @@ void ProjectAudioGuideController::Start() {
 }
 
 void ProjectAudioGuideController::OnDestroy() {
-    platform::TweenEngine::Current().Cancel(barTween_);
-    if (ActivePOI && AudioSRC != nullptr) {
+    // The clip does not outlive its window (a scene load ends both).
+    if (ActivePOI && AudioSRC != nullptr && platform::Media::HasCurrent()) {
         AudioSRC->Stop();
     }
 }
@@ -325,7 +325,12 @@ platform::Sequence ProjectAudioGuideController::AudioGuideWindowVisibility(bool 
             window->GetElement().SetActive(false);
         }
     };
-    OpacityFader::Fade(GetElement(), makeItVisible ? 0 : 1, makeItVisible ? 1 : 0, FadeSeconds, 0, atEnd);
+    if (makeItVisible) {
+        OpacityFader::Fade(GetElement(), 0, 1, FadeSeconds, 0, atEnd);
+    } else {
+        // From where a fade-in still under way stands, so a quick close does not flash the window.
+        OpacityFader::FadeTo(GetElement(), 0, FadeSeconds, 0, atEnd);
+    }
     WindowIsVisible = makeItVisible;
     if (BaseController != nullptr) {
         AudioGuideWindowEvent(*BaseController, makeItVisible);
