@@ -52,9 +52,7 @@ void Number::EnableEvent() {
                 box->GetComponentInChildren<platform::Text>(platform::IncludeInactive::Yes));
         }
     }
-    platform::Element* root = GetElement().Root();
-    platform::Element* canvas = root ? root->FindWithTag("Canvas") : nullptr;
-    BaseController = canvas ? canvas->GetComponent<ProjectBaseController>() : nullptr;
+    BaseController = ProjectBaseController::InSceneOf(GetElement());
     if (BaseController != nullptr && BaseController->NumbersController != nullptr) {
         NumbersController = BaseController->NumbersController;
     }

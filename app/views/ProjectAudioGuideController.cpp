@@ -31,6 +31,10 @@ void ProjectAudioGuideController::DeclareProperties(
     list.Property("agCanvasGroup", &ProjectAudioGuideController::agCanvasGroup);
 }
 
+platform::SequenceHost& ProjectAudioGuideController::Host() {
+    return BaseController != nullptr ? BaseController->Sequences() : Sequences();
+}
+
 double ProjectAudioGuideController::Now() const {
     return platform::Platform::Current().Loop().Time();
 }
@@ -159,7 +163,7 @@ platform::Sequence ProjectAudioGuideController::Player(const POIDataRow* poi) {
         window->GetElement().SetAsLastSibling();
         co_await window->LoadAndPlay(*asked, true);
     };
-    platform::SequenceHost& host = BaseController != nullptr ? BaseController->Sequences() : Sequences();
+    platform::SequenceHost& host = Host();
     platform::SequenceHandle handle = host.Start(steps(platform::Component::WeakOf(this), std::move(asked)));
     platform::SequenceHost* hostPtr = &host;
     std::weak_ptr<const void> hostAlive =
@@ -204,8 +208,7 @@ platform::Sequence ProjectAudioGuideController::LoadAndPlay(POIDataRow poi, bool
     SetInfo("...");
     if (animateTheUI) {
         GetElement().SetActive(true);
-        platform::SequenceHost& host = BaseController != nullptr ? BaseController->Sequences() : Sequences();
-        host.Start(AudioGuideWindowVisibility(true));
+        Host().Start(AudioGuideWindowVisibility(true));
     }
     std::string error;
     platform::AudioClipPtr clip;
@@ -239,8 +242,7 @@ platform::Sequence ProjectAudioGuideController::LoadAndPlay(POIDataRow poi, bool
             line += " (POI " + std::to_string(poi.Id) + ")";
         }
         platform::Log::Error(line);
-        platform::SequenceHost& host = BaseController != nullptr ? BaseController->Sequences() : Sequences();
-        host.Start(AudioGuideWindowVisibility(false));
+        Host().Start(AudioGuideWindowVisibility(false));
         co_return;
     }
     if (AudioSRC == nullptr) {

@@ -98,6 +98,8 @@ private:
     void GlideBarTo(float scale);
     void SetInfo(const std::string& text);
     double Now() const;
+    // Where the window's step sequences run: the shell, which outlives the window's hiding.
+    platform::SequenceHost& Host();
     // The file of the POI's audio below the project's data folder; empty when it lies outside.
     std::string AudioFilePath(const POIDataRow& poi) const;
 

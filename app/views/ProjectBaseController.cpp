@@ -90,6 +90,12 @@ void ProjectBaseController::ToggleNumbersView() {
     StartSequence(pad->ToggleVisibility(POIs, {}));
 }
 
+ProjectBaseController* ProjectBaseController::InSceneOf(const platform::Element& element) {
+    platform::Element* root = const_cast<platform::Element&>(element).Root();
+    platform::Element* canvas = root ? root->FindWithTag("Canvas") : nullptr;
+    return canvas ? canvas->GetComponent<ProjectBaseController>() : nullptr;
+}
+
 bool ProjectBaseController::CategoryChooserIsHome() const {
     return Groups.size() >= 2 && Categories.size() >= 2;
 }

@@ -42,6 +42,9 @@ public:
     bool ModuleAvailable(const std::string& module) const override;
     void StatConsentAnswered() override;
 
+    // The navigation controller of the scene element lives in (on the element tagged "Canvas"), or null.
+    static ProjectBaseController* InSceneOf(const platform::Element& element);
+
     // True when the category chooser belongs to the home view (two or more groups and categories).
     bool CategoryChooserIsHome() const;
 

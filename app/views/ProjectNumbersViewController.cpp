@@ -74,9 +74,7 @@ void ProjectNumbersViewController::Initialize(SpriteLoader* SPLoader, const Proj
     _items = {InfoText, POINumber, Row1, Row2, Row3, Row4};
     ColorConfirmKey();
     try {
-        platform::Element* root = GetElement().Root();
-        platform::Element* canvas = root ? root->FindWithTag("Canvas") : nullptr;
-        BaseController = canvas ? canvas->GetComponent<ProjectBaseController>() : nullptr;
+        BaseController = ProjectBaseController::InSceneOf(GetElement());
         if (BaseController == nullptr) {
             throw std::runtime_error("the scene has no navigation controller");
         }
@@ -87,8 +85,7 @@ void ProjectNumbersViewController::Initialize(SpriteLoader* SPLoader, const Proj
 }
 
 void ProjectNumbersViewController::ColorConfirmKey() {
-    platform::Element* canvas = GetElement().Root() ? GetElement().Root()->FindWithTag("Canvas") : nullptr;
-    auto* shell = canvas ? canvas->GetComponent<ProjectBaseController>() : nullptr;
+    auto* shell = ProjectBaseController::InSceneOf(GetElement());
     if (shell == nullptr) {
         return;
     }
