@@ -1,4 +1,5 @@
 #include "app/project/History.h"
+#include "app/settings/AppSettings.h"
 #include "app/views/Number.h"
 #include "app/views/ProjectBaseController.h"
 #include "app/views/ProjectNumbersViewController.h"
@@ -187,3 +188,26 @@ TEST_F(NumberPad, AConfirmationWhileThePadFirstOpensIsRefused) {
 INSTANTIATE_TEST_SUITE_P(Editions, NumberPadInEachEdition,
                          ::testing::Values("hu.tarvesta.ostrevanabbey", "hu.tarvesta.ostrevanjubilee"),
                          [](const auto& info) { return std::string(info.param).substr(12); });
+
+// The pop-up's ground: the edition's pop-up colour, or the project's splash picture when that
+// colour is fully transparent (the keys still find their display behind the extra element).
+TEST_F(NumberPad, ThePopUpTakesTheEditionsColourOrTheSplashPicture) {
+    for (const platform::Color ground :
+         {platform::Color{0.125f, 0.19f, 0.25f, 1}, platform::Color::Clear()}) {
+        device.Start({.AppId = "hu.tarvesta.ostrevanabbey", .Prepare = GuideDevice::Returning});
+        device.Wait(2);
+        guide::AppSettings::Instance().PopupViewsBackgroundColor = ground;
+        Open();
+        platform::Element& popup = device.H().Get("Canvas/UINumbers");
+        if (ground.A > 0) {
+            EXPECT_EQ(popup.GetComponent<platform::Image>()->GetColor(), ground);
+        } else {
+            ASSERT_EQ(popup.Child(0)->Name(), "UIProjectBackground");
+            device.SettlePictures();
+            EXPECT_TRUE(popup.Child(0)->GetComponent<platform::Image>()->GetPicture())
+                << "the splash picture";
+        }
+        Type("12");
+        EXPECT_EQ(Display(), "12");
+    }
+}
