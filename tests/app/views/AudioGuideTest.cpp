@@ -141,14 +141,23 @@ TEST_P(AudioGuideInEachEdition, TheTimeLineFollowsTheClipOnTheRealDecoder) {
 }
 
 TEST_F(AudioGuide, AClipPlayedToItsEndShowsItsLengthAndThePlayIcon) {
-    Play(Poi(1, "12", Tone("short.mp3", 3)));
+    Play(Poi(1, "12", Tone("short.mp3", 8)));
     ASSERT_TRUE(Started());
-    device.Wait(4);
-    EXPECT_EQ(Info(), "00:03 / 00:03  |  12");
+    device.Wait(9);
+    EXPECT_EQ(Info(), "00:08 / 00:08  |  12");
     EXPECT_TRUE(Shows("Toggle/PlayIcon"));
     EXPECT_FALSE(Shows("Toggle/PauseIcon"));
     EXPECT_FLOAT_EQ(device.H().Get("Canvas/UIAudioGuide/ProgressBar").Scale().X, 1);
     EXPECT_TRUE(device.Shown("Canvas/UIAudioGuide")) << "the window stays at the end";
+
+    device.H().RunScript(R"([{"tap": "Canvas/UIAudioGuide/BackInTime"}, {"frames": 2}])");
+    EXPECT_TRUE(Playing());
+    EXPECT_NEAR(Out().Position(), Out().Length() - 5, 0.2) << "back 5 s from the end";
+    EXPECT_TRUE(Shows("Toggle/PauseIcon"));
+    device.Wait(6);
+    device.H().RunScript(R"([{"tap": "Canvas/UIAudioGuide/Toggle"}, {"frames": 2}])");
+    EXPECT_TRUE(Playing());
+    EXPECT_LT(Out().Position(), 0.2) << "play at the end starts over";
 }
 
 TEST_F(AudioGuide, BackFiveSecondsNearTheStartRestartsFromZero) {
