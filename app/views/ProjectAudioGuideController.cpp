@@ -68,6 +68,20 @@ void ProjectAudioGuideController::Start() {
     }
 }
 
+void ProjectAudioGuideController::OnDisable() {
+    // Closed from outside (the back key closes a window the menu opened): the clip goes with it.
+    if (WindowIsVisible) {
+        WindowIsVisible = false;
+        ++turn_;
+        StopPlayback();
+        AudioLength = 0;
+        ShowPlaying(false);
+        if (BaseController != nullptr) {
+            AudioGuideWindowEvent(*BaseController, false);
+        }
+    }
+}
+
 void ProjectAudioGuideController::OnDestroy() {
     // The clip does not outlive its window (a scene load ends both).
     if (ActivePOI && AudioSRC != nullptr && platform::Media::HasCurrent()) {
@@ -334,6 +348,11 @@ platform::Sequence ProjectAudioGuideController::AudioGuideWindowVisibility(bool 
         OpacityFader::FadeTo(GetElement(), 0, FadeSeconds, 0, atEnd);
     }
     WindowIsVisible = makeItVisible;
+    if (BaseController != nullptr && !makeItVisible) {
+        // The shell's back handling closes a window the menu opened; once closed here it has
+        // nothing left to close, and the next back press goes to the views.
+        BaseController->AudioGuideViewIsOn = false;
+    }
     if (BaseController != nullptr) {
         AudioGuideWindowEvent(*BaseController, makeItVisible);
     }

@@ -86,6 +86,7 @@ protected:
     void OnEnable() override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:

@@ -289,4 +289,25 @@ TEST_F(AudioGuide, TheMenuEntryShowsTheWindowAndBackClosesIt) {
     device.H().RunScript(R"([{"back": true}, {"wait": 1}])");
     EXPECT_FALSE(device.H().Get("Canvas/UIAudioGuide").ActiveSelf());
     EXPECT_TRUE(device.Shown("Canvas/HomeView"));
+
+    // A clip started in the window the menu opened ends when back closes that window.
+    device.H().RunScript(
+        R"([{"tap": "Canvas/UIHeader/Bar/Menu"}, {"wait": 0.5}, {"tap_text": "Audioguide"}, {"wait": 1}])");
+    Play(Poi(1, "1", Tone("menu.mp3", 30)));
+    ASSERT_TRUE(Started());
+    device.H().RunScript(R"([{"back": true}, {"wait": 1}])");
+    EXPECT_FALSE(device.H().Get("Canvas/UIAudioGuide").ActiveSelf());
+    EXPECT_FALSE(Playing());
+    EXPECT_FALSE(window->IsVisible());
+
+    // Closed by its own button (the same POI again), it leaves the back key to the views.
+    device.H().RunScript(R"([{"tap_text": "Let's start!"}, {"wait": 1.5}])");
+    device.H().RunScript(
+        R"([{"tap": "Canvas/UIHeader/Bar/Menu"}, {"wait": 0.5}, {"tap_text": "Audioguide"}, {"wait": 1}])");
+    const auto poi = Poi(2, "2", Tone("menu2.mp3", 30));
+    Play(poi);
+    ASSERT_TRUE(Started());
+    Play(poi);
+    device.H().RunScript(R"([{"wait": 1}, {"back": true}, {"wait": 1.5}])");
+    EXPECT_TRUE(device.Shown("Canvas/HomeView")) << "back left the categories";
 }
