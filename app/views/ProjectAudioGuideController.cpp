@@ -216,9 +216,7 @@ platform::Sequence ProjectAudioGuideController::LoadAndPlay(POIDataRow poi, bool
         platform::TweenEngine::Current().Cancel(barTween_);
         bar->SetScale({0, 1});
     }
-    if (auto* title = Title.Get()) {
-        title->SetText(poi.Name);
-    }
+    SetTitle(poi.Name);
     SetInfo("...");
     if (animateTheUI) {
         GetElement().SetActive(true);
@@ -362,6 +360,29 @@ platform::Sequence ProjectAudioGuideController::AudioGuideWindowVisibility(bool 
         AudioLength = 0;
     }
     co_await platform::NextFrame();
+}
+
+void ProjectAudioGuideController::SetTitle(const std::string& name) {
+    platform::Text* title = Title.Get();
+    if (title == nullptr) {
+        return;
+    }
+    title->SetText(name);
+    // A name longer than the title's room ends in an ellipsis rather than under the buttons.
+    const float room = title->GetElement().Width();
+    std::string shortened = name;
+    while (room > 0 && title->PreferredWidth() > room && !shortened.empty()) {
+        while (!shortened.empty() && (static_cast<unsigned char>(shortened.back()) & 0xC0) == 0x80) {
+            shortened.pop_back(); // continuation bytes of the last character
+        }
+        if (!shortened.empty()) {
+            shortened.pop_back();
+        }
+        while (!shortened.empty() && shortened.back() == ' ') {
+            shortened.pop_back();
+        }
+        title->SetText(shortened + "\xE2\x80\xA6"); // an ellipsis
+    }
 }
 
 void ProjectAudioGuideController::SetInfo(const std::string& text) {

@@ -98,6 +98,7 @@ private:
     void SetControlsShown(bool shown);
     void GlideBarTo(float scale);
     void SetInfo(const std::string& text);
+    void SetTitle(const std::string& name);
     double Now() const;
     // Where the window's step sequences run: the shell, which outlives the window's hiding.
     platform::SequenceHost& Host();

@@ -311,3 +311,13 @@ TEST_F(AudioGuide, TheMenuEntryShowsTheWindowAndBackClosesIt) {
     device.H().RunScript(R"([{"wait": 1}, {"back": true}, {"wait": 1.5}])");
     EXPECT_TRUE(device.Shown("Canvas/HomeView")) << "back left the categories";
 }
+
+TEST_F(AudioGuide, ALongNameEndsInAnEllipsisWithinTheTitle) {
+    auto poi = Poi(1, "1", Tone("name.mp3", 5));
+    poi.Name = "Die Gründungsurkunde der Abtei und ihre spätmittelalterliche Abschrift";
+    Play(poi);
+    auto& title = *device.H().Get("Canvas/UIAudioGuide/Title").GetComponent<platform::Text>();
+    EXPECT_TRUE(title.GetText().starts_with("Die Gründungsurkunde")) << title.GetText();
+    EXPECT_TRUE(title.GetText().ends_with("\xE2\x80\xA6")) << title.GetText();
+    EXPECT_LE(title.PreferredWidth(), title.GetElement().Width());
+}
