@@ -174,7 +174,7 @@ platform::Sequence ProjectAudioGuideController::Player(const POIDataRow* poi) {
             }
             window->Colorized = true;
         }
-        window->GetElement().SetAsLastSibling();
+        window->BringToFront();
         co_await window->LoadAndPlay(*asked, true);
     };
     platform::SequenceHost& host = Host();
@@ -328,7 +328,7 @@ void ProjectAudioGuideController::ShowPlaying(bool playing) {
 
 platform::Sequence ProjectAudioGuideController::AudioGuideWindowVisibility(bool makeItVisible) {
     if (makeItVisible) {
-        GetElement().SetAsLastSibling();
+        BringToFront();
         GetElement().SetActive(true);
     } else {
         ++turn_; // a load still reading its file must not start playing behind a closed window
@@ -383,6 +383,18 @@ void ProjectAudioGuideController::SetTitle(const std::string& name) {
         }
         title->SetText(shortened + "\xE2\x80\xA6"); // an ellipsis
     }
+}
+
+void ProjectAudioGuideController::BringToFront() {
+    // Above the views and the pad, below the header, the menu and the toast, which must stay on top.
+    platform::Element& self = GetElement();
+    platform::Element* header = BaseController != nullptr ? BaseController->Header.Get() : nullptr;
+    if (header == nullptr || header->Parent() != self.Parent()) {
+        self.SetAsLastSibling();
+        return;
+    }
+    const int headerIndex = header->SiblingIndex();
+    self.SetSiblingIndex(self.SiblingIndex() < headerIndex ? headerIndex - 1 : headerIndex);
 }
 
 void ProjectAudioGuideController::SetInfo(const std::string& text) {

@@ -99,6 +99,7 @@ private:
     void GlideBarTo(float scale);
     void SetInfo(const std::string& text);
     void SetTitle(const std::string& name);
+    void BringToFront();
     double Now() const;
     // Where the window's step sequences run: the shell, which outlives the window's hiding.
     platform::SequenceHost& Host();

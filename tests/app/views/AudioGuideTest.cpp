@@ -104,6 +104,12 @@ TEST_P(AudioGuideInEachEdition, TheTimeLineFollowsTheClipOnTheRealDecoder) {
     device.Wait(0.5);
     EXPECT_TRUE(device.Shown("Canvas/UIAudioGuide"));
     EXPECT_TRUE(device.H().State("Canvas/UIAudioGuide/Toggle").Interactable);
+    platform::Element& bar = device.H().Get("Canvas/UIAudioGuide");
+    EXPECT_GT(bar.SiblingIndex(), device.H().Get("Canvas/UINumbers").SiblingIndex())
+        << "over the views and the pad";
+    EXPECT_LT(bar.SiblingIndex(), device.H().Get("Canvas/UIMenu").SiblingIndex())
+        << "under the header and the menu";
+    EXPECT_LT(bar.SiblingIndex(), device.H().Get("Canvas/UIHeader").SiblingIndex());
 
     device.Wait(42);
     EXPECT_EQ(Info().substr(0, 5), "00:42");

@@ -159,6 +159,9 @@ TEST_F(NumberPad, ANumberNotFoundFlashesRedAndKeepsThePadOpen) {
         EXPECT_NEAR(ConfirmFlash().A, 0.5, 0.02);
         EXPECT_GT(displayColor().R - displayColor().G, 0.5f) << "the display flashes red";
         EXPECT_EQ(Display(), keys);
+        if (std::string(keys) == "99") {
+            device.Shot("keypad_not_found");
+        }
         device.H().RunScript(std::string(R"([{"tap": ")") + Pad + R"(Row4/Confirm"}, {"wait": 1.5}])");
         EXPECT_TRUE(device.Shown("Canvas/UINumbers"))
             << "a confirm within a second is ignored; the pad stays";
