@@ -106,6 +106,11 @@ TEST_P(NumberPadInEachEdition, OpensAsTheNumbersModuleAndBackClosesIt) {
 
     Open();
     EXPECT_EQ(Display(), "") << "the number is cleared each time the pad opens";
+    Open(); // the same button closes it
+    device.Wait(0.5);
+    EXPECT_FALSE(device.H().Get("Canvas/UINumbers").ActiveSelf());
+    EXPECT_EQ(Stack().count(), 1);
+    EXPECT_FALSE(Stack().isLocked());
 }
 
 // The keys: digits append, delete takes the last one back and does nothing on an empty display,
