@@ -71,6 +71,15 @@ void ProjectBaseController::FindPopups() {
             AudioGuideController->BaseController = this;
         }
     }
+    // The POI page's audio buttons play through the window.
+    auto* page = dynamic_cast<ProjectDetailsViewController*>(DetailsViewController);
+    if (page != nullptr && AudioGuideController != nullptr && !page->AudioGuidePlayer) {
+        page->AudioGuidePlayer =
+            [window = platform::Component::WeakOf(AudioGuideController)](const POIDataRow* poi) {
+                ProjectAudioGuideController* player = window.Get();
+                return player ? player->Player(poi) : []() -> platform::Sequence { co_return; }();
+            };
+    }
 }
 
 void ProjectBaseController::ToggleNumbersView() {

@@ -1,7 +1,9 @@
+#include "app/project/History.h"
 #include "app/settings/AppSettings.h"
 #include "app/views/AudioTimeText.h"
 #include "app/views/ProjectAudioGuideController.h"
 #include "app/views/ProjectBaseController.h"
+#include "app/views/ProjectDetailsViewController.h"
 #include "platform/core/Log.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/Media.h"
@@ -72,6 +74,9 @@ protected:
     bool Playing() { return window->AudioSRC != nullptr && window->AudioSRC->IsPlaying(); }
     bool Shows(const char* part) {
         return device.H().Get(std::string("Canvas/UIAudioGuide/") + part).ActiveSelf();
+    }
+    guide::ProjectDetailsViewController& Page() {
+        return *dynamic_cast<guide::ProjectDetailsViewController*>(device.Shell().DetailsViewController);
     }
     bool Started() {
         return device.RunUntil([&] { return Playing(); });
@@ -275,6 +280,11 @@ TEST_F(AudioGuide, TheTitleOpensThePlayingPOIsPageAndTheHomeViewStopsThePlayback
     platform::LogCapture log;
     device.H().RunScript(R"([{"tap": "Canvas/UIAudioGuide/Title"}])");
     EXPECT_TRUE(log.Contains("Opening the page of POI 410 (7)"));
+    ASSERT_TRUE(device.RunUntil([&] { return device.Shown("Canvas/DetailsView"); }, 900));
+    ASSERT_TRUE(Page().ShownPOI());
+    EXPECT_EQ(Page().ShownPOI()->Id, 410);
+    EXPECT_TRUE(Playing()) << "the page opens under the playing window";
+    device.H().RunScript(R"([{"back": true}, {"wait": 1.5}])");
 
     ASSERT_TRUE(Playing());
     device.H().RunScript(R"([{"back": true}, {"wait": 1}])");
@@ -326,4 +336,29 @@ TEST_F(AudioGuide, ALongNameEndsInAnEllipsisWithinTheTitle) {
     EXPECT_TRUE(title.GetText().starts_with("Die Gründungsurkunde")) << title.GetText();
     EXPECT_TRUE(title.GetText().ends_with("\xE2\x80\xA6")) << title.GetText();
     EXPECT_LE(title.PreferredWidth(), title.GetElement().Width());
+}
+
+// The POI page's audio button switches the window: a tap plays the POI's recording, a second one
+// closes the window; the page makes room for it meanwhile.
+TEST_P(AudioGuideInEachEdition, ThePagesAudioButtonPlaysAndASecondTapCloses) {
+    std::shared_ptr<guide::POIDataRow> recorded;
+    for (const auto& row : *device.Shell().POIs) {
+        if (!recorded && !row->AudioGuideFile.empty()) {
+            recorded = row;
+        }
+    }
+    ASSERT_TRUE(recorded);
+    device.Shell().StartSequence(Page().LoadPOIDetails(*recorded, 0, false, false, false, {}));
+    ASSERT_TRUE(device.RunUntil(
+        [&] { return !device.Shell().history->isLocked() && device.Shown("Canvas/DetailsView"); }, 900));
+    const std::string button = "Canvas/DetailsView/Content/Scroll/Page/Header/AudioIcon";
+    device.H().RunScript(R"([{"tap": ")" + button + R"("}])");
+    ASSERT_TRUE(Started());
+    EXPECT_EQ(window->ActivePOI->Id, recorded->Id);
+    device.Wait(2.6);
+    device.Shot("audio_over_page");
+    device.H().RunScript(R"([{"tap": ")" + button + R"("}, {"wait": 1}])");
+    EXPECT_FALSE(Playing());
+    EXPECT_FALSE(device.H().Get("Canvas/UIAudioGuide").ActiveSelf());
+    EXPECT_TRUE(device.Shown("Canvas/DetailsView"));
 }

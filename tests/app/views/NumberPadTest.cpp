@@ -2,6 +2,7 @@
 #include "app/settings/AppSettings.h"
 #include "app/views/Number.h"
 #include "app/views/ProjectBaseController.h"
+#include "app/views/ProjectDetailsViewController.h"
 #include "app/views/ProjectNumbersViewController.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Image.h"
@@ -15,13 +16,6 @@ using testing_support::GuideDevice;
 
 namespace {
 
-// Stands in for the POI page, which the keypad reaches through the shell.
-class PageStandIn : public guide::StackView {
-public:
-    void StackActionsHide(const std::string&, const std::string&, bool) override {}
-    void StackActionsShow(const std::string&, const guide::HistoryInfo&) override {}
-};
-
 constexpr const char* Pad = "Canvas/UINumbers/Pad/";
 
 // An edition with number access, its project open on the home view.
@@ -30,14 +24,6 @@ protected:
     explicit NumberPad(const std::string& appId = "hu.tarvesta.ostrevanabbey") {
         device.Start({.AppId = appId, .Prepare = GuideDevice::Returning});
         device.Wait(2);
-        if (device.Shell().DetailsViewController == nullptr) {
-            device.Shell().DetailsViewController = &page;
-        }
-    }
-    ~NumberPad() override {
-        if (device.Shell().DetailsViewController == &page) {
-            device.Shell().DetailsViewController = nullptr;
-        }
     }
 
     guide::History& Stack() { return *device.Shell().history; }
@@ -66,7 +52,6 @@ protected:
     }
 
     GuideDevice device;
-    PageStandIn page;
 };
 
 // The same, in each edition that has it (for the screenshots, too).
@@ -144,9 +129,12 @@ TEST_F(NumberPad, AFoundNumberClosesThePadAndOpensThePOIsPage) {
         EXPECT_TRUE(log.Contains("Opening the page of POI " + std::to_string(c.Id)) &&
                     log.Contains("by its number"))
             << log.All();
-        EXPECT_NE(Stack().count() > 0 ? Stack().get(1).name : "", "NUMBERS");
-        EXPECT_FALSE(Stack().isLocked());
-        device.Wait(1);
+        ASSERT_TRUE(
+            device.RunUntil([&] { return !Stack().isLocked() && device.Shown("Canvas/DetailsView"); }, 900));
+        auto* page = dynamic_cast<guide::ProjectDetailsViewController*>(device.Shell().DetailsViewController);
+        ASSERT_TRUE(page && page->ShownPOI());
+        EXPECT_EQ(page->ShownPOI()->Id, c.Id);
+        EXPECT_EQ(Stack().get(1).name, "DETAILS");
     }
 }
 
