@@ -757,7 +757,7 @@ void UIBase::QRReaderStopped() {
     Anim->Get(view).Alpha(0, false).After(closed).Run(0);
 }
 
-void UIBase::OpenPOIDetails(const POIDataRow&) {
+void UIBase::OpenPOIDetails(const POIDataRow&, bool) {
     throw platform::Failure("this scene has no POI page");
 }
 

@@ -89,9 +89,9 @@ public:
     // Opens the page of the active POI whose code is exactly QRCode; otherwise a toast and the
     // reader closes.
     void LoadPOIWithQRCodeSearch(const std::string& QRCode);
-    // Starts the scene's POI page for a POI found by its code; fails (platform::Failure) where the
-    // scene has no page.
-    virtual void OpenPOIDetails(const POIDataRow& poi);
+    // Starts the scene's POI page for a POI found by its code (numberUsed: typed on the number
+    // pad, for the statistics visit); fails (platform::Failure) where the scene has no page.
+    virtual void OpenPOIDetails(const POIDataRow& poi, bool numberUsed = false);
     void OpenFavoritesWindow();
     void OpenAudioGuideWindow();
     void OpenListView();

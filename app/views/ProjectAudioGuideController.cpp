@@ -474,7 +474,11 @@ void ProjectAudioGuideController::BackInTimeAction() {
 
 void ProjectAudioGuideController::OpenActivePOI() {
     if (ActivePOI && BaseController != nullptr) {
-        OpenPOIPage(*BaseController, *ActivePOI, false);
+        try {
+            BaseController->OpenPOIDetails(*ActivePOI);
+        } catch (const std::exception& e) {
+            platform::Log::Error(std::string("AudioGuideController: the POI page did not open: ") + e.what());
+        }
     }
 }
 

@@ -402,13 +402,15 @@ platform::Sequence ProjectBaseController::QRAction(bool opened) {
     co_return;
 }
 
-void ProjectBaseController::OpenPOIDetails(const POIDataRow& poi) {
+void ProjectBaseController::OpenPOIDetails(const POIDataRow& poi, bool numberUsed) {
     auto* details = dynamic_cast<ProjectDetailsViewController*>(DetailsViewController);
     if (details == nullptr) {
-        UIBase::OpenPOIDetails(poi);
+        UIBase::OpenPOIDetails(poi, numberUsed);
         return;
     }
-    StartSequence(details->LoadPOIDetails(poi, 0, false, false, false, {}));
+    platform::Log::Info("Opening the page of POI " + std::to_string(poi.Id) + " (" + poi.Codename + ")" +
+                        (numberUsed ? " by its number" : ""));
+    StartSequence(details->LoadPOIDetails(poi, 0, false, numberUsed, false, {}));
 }
 
 platform::Sequence ProjectBaseController::OnTranslate() {

@@ -37,7 +37,7 @@ public:
 
     platform::Sequence OnTranslate() override;
     platform::Sequence QRAction(bool opened) override;
-    void OpenPOIDetails(const POIDataRow& poi) override;
+    void OpenPOIDetails(const POIDataRow& poi, bool numberUsed = false) override;
     void ToggleNumbersView() override;
     bool ModuleAvailable(const std::string& module) const override;
     void StatConsentAnswered() override;

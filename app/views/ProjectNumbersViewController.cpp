@@ -5,7 +5,6 @@
 #include "app/project/History.h"
 #include "app/settings/AppSettings.h"
 #include "app/shell/Translations.h"
-#include "app/views/DetailsViewLink.h"
 #include "app/views/Number.h"
 #include "app/views/ProjectBaseController.h"
 #include "app/widgets/OpacityFader.h"
@@ -238,7 +237,12 @@ bool ProjectNumbersViewController::ActionButton(const std::optional<std::string>
         }
         shell->SelectedCategory = poi.Category;
         shell->SelectedPOI = poi.Id;
-        OpenPOIPage(*shell, poi, true);
+        try {
+            shell->OpenPOIDetails(poi, true);
+        } catch (const std::exception& e) {
+            platform::Log::Error(std::string("ProjectNumbersViewController: the POI page did not open: ") +
+                                 e.what());
+        }
     };
     shell->StartSequence(ToggleVisibility(nullptr, done));
     return true;
