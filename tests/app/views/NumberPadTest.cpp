@@ -62,12 +62,13 @@ protected:
 
 } // namespace
 
-// Over the categories: back closes the pad alone, and the categories (still on screen below it)
-// keep their entry.
+// Over the first view after the start: back closes the pad alone, and that view (still on screen
+// below it) keeps its entry.
 TEST_P(NumberPadInEachEdition, OpensAsTheNumbersModuleAndBackClosesIt) {
     ASSERT_TRUE(device.H().Get("Canvas/UIHeader/Bar/Numbers").ActiveInHierarchy());
     device.H().RunScript(R"([{"tap_text": "Let's start!"}, {"wait": 1.5}])");
     ASSERT_EQ(Stack().count(), 1);
+    const std::string below = Stack().get(1).name;
     Open();
     ASSERT_NE(Controller(), nullptr);
     EXPECT_TRUE(device.Shown("Canvas/UINumbers"));
@@ -84,9 +85,8 @@ TEST_P(NumberPadInEachEdition, OpensAsTheNumbersModuleAndBackClosesIt) {
     device.Wait(1.5);
     EXPECT_FALSE(device.H().Get("Canvas/UINumbers").ActiveSelf());
     ASSERT_EQ(Stack().count(), 1) << "only the pad's own entry is popped";
-    EXPECT_EQ(Stack().get(1).name, "CATEGORY");
+    EXPECT_EQ(Stack().get(1).name, below) << "the categories, or the list of a single category";
     EXPECT_FALSE(Stack().isLocked());
-    EXPECT_TRUE(device.Shown("Canvas/CategoryView"));
     EXPECT_EQ(device.Text("Canvas/UIHeader/Bar/Back"), "Home");
 
     Open();
