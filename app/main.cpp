@@ -1,6 +1,7 @@
 #include "app/data/ContentDatabase.h"
 #include "app/data/Database.h"
 #include "app/data/InstalledVersion.h"
+#include "app/project/History.h"
 #include "app/settings/AppIDHandler.h"
 #include "app/settings/AppSettings.h"
 #include "app/settings/SiteSettings.h"
@@ -22,9 +23,11 @@
 #include "platform/sim/SimPlatform.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -35,7 +38,39 @@ struct Options {
     bool Headless = false;
     bool Report = false;
     std::string Size = "360x640";
+    std::string Open; // MODULE[,CATEGORY[,POI]]: the view the project scene opens on
 };
+
+// The entry of --open ("LIST,10", "MAP,10", "DETAILS,10,100"), or none when it is not one.
+std::optional<guide::HistoryInfo> StartEntry(const std::string& text) {
+    std::vector<std::string> parts;
+    for (size_t from = 0;;) {
+        const size_t comma = text.find(',', from);
+        parts.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        if (comma == std::string::npos) {
+            break;
+        }
+        from = comma + 1;
+    }
+    std::vector<int> numbers;
+    for (size_t i = 1; i < parts.size(); ++i) {
+        int value = 0;
+        const char* end = parts[i].data() + parts[i].size();
+        auto [at, error] = std::from_chars(parts[i].data(), end, value);
+        if (parts[i].empty() || error != std::errc() || at != end || value < 0) {
+            return std::nullopt;
+        }
+        numbers.push_back(value);
+    }
+    const std::string& module = parts[0];
+    if ((module == guide::Modules::List || module == guide::Modules::Map) && numbers.size() == 1) {
+        return guide::HistoryInfo{module, guide::ProjectHomeScene, 0, 0, numbers[0]};
+    }
+    if (module == guide::Modules::Details && numbers.size() == 2 && numbers[1] > 0) {
+        return guide::HistoryInfo{module, guide::ProjectHomeScene, numbers[1], 0, numbers[0]};
+    }
+    return std::nullopt;
+}
 
 // The scene a run shows: the one asked for, else the guide's brand scene, else the UI gallery.
 std::string SceneToShow(const Options& options) {
@@ -63,8 +98,8 @@ int RunHeadlessScene(const Options& options) {
             auto shots = guide::RunHeadlessPreview(app, scene, folder);
             events.Raise(platform::AppEvent::Quit);
             for (const auto& shot : shots) {
-                std::cout << "headless: first use, " << shot.stem().string() << " drawn to "
-                          << shot.string() << "\n";
+                std::cout << "headless: first use, " << shot.stem().string() << " drawn to " << shot.string()
+                          << "\n";
             }
             const bool home = !shots.empty() && shots.back().stem().string().ends_with("_home");
             return home ? 0 : 1;
@@ -169,6 +204,9 @@ int main(int argc, char** argv) {
                    "headless script of steps to run (implies --headless); - reads steps from standard input")
         ->check(CLI::ExistingFile | CLI::IsMember({"-"}));
     cli.add_option("--size", options.Size, "headless screen size in pixels, WIDTHxHEIGHT (default 360x640)");
+    cli.add_option("--open", options.Open,
+                   "the view the project scene opens on, as for a visitor coming back to it: LIST,CATEGORY, "
+                   "MAP,CATEGORY or DETAILS,CATEGORY,POI");
     cli.add_flag("--report", options.Report,
                  "install the packaged content, report what a visitor gets, and exit");
     platform::AddExamples(
@@ -196,6 +234,15 @@ int main(int argc, char** argv) {
             names += (names.empty() ? "" : ", ") + name;
         }
         return platform::UsageError(cli, "unknown scene \"" + options.Scene + "\"; the scenes are: " + names);
+    }
+    if (!options.Open.empty()) {
+        std::optional<guide::HistoryInfo> entry = StartEntry(options.Open);
+        if (!entry) {
+            return platform::UsageError(cli,
+                                        "--open: \"" + options.Open +
+                                            "\" is not LIST,CATEGORY, MAP,CATEGORY or DETAILS,CATEGORY,POI");
+        }
+        guide::History::OpenAtStart(*entry);
     }
     bool headless = options.Headless || !options.Script.empty() || !platform::DisplayAvailable();
 

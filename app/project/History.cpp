@@ -4,11 +4,18 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Element.h"
 
+#include <optional>
+
 namespace guide {
 
 namespace {
 History* instance = nullptr;
+std::optional<HistoryInfo> startEntry;
 } // namespace
+
+void History::OpenAtStart(const HistoryInfo& entry) {
+    startEntry = entry;
+}
 
 History* History::Instance() {
     return instance;
@@ -23,6 +30,12 @@ void History::Awake() {
     instance = this;
     if (auto* scenes = platform::SceneManager::Current()) {
         scenes->DontDestroyOnLoad(GetElement());
+    }
+    if (startEntry) {
+        history.push_back(*startEntry);
+        history.back().forceRestore = true;
+        historyElementCount = count();
+        startEntry.reset();
     }
 }
 

@@ -17,6 +17,9 @@ class History : public platform::Component {
 public:
     // The process's instance, or null before one has woken.
     static History* Instance();
+    // An entry the first instance starts with, marked for restore, so that the project scene
+    // opens on it (a page asked for at launch, as the menu's reload does for the list).
+    static void OpenAtStart(const HistoryInfo& entry);
 
     // Pushes an entry (an empty scene means the active scene). In restore mode nothing is pushed:
     // an entry matching the restore point ends restore mode instead. No duplicate goes on top.

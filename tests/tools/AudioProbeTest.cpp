@@ -24,7 +24,8 @@ TEST(AudioProbeTest, DecodesTheSampleSpeech) {
 }
 
 TEST(AudioProbeTest, RefusesWhatIsNotMpegAudio) {
-    std::string png = tools_test::ReadFile(tools_test::EditionSource("Velmorin") / "media/maps/en/garden.png");
+    std::string png =
+        tools_test::ReadFile(tools_test::EditionSource("Velmorin") / "media/maps/en/garden.png");
     std::string mp3 =
         tools_test::ReadFile(tools_test::EditionSource("OstrevanAbbey") / "media/audio/en/portal.mp3");
     struct Case {

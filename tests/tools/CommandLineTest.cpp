@@ -53,6 +53,8 @@ TEST(CommandLineTest, UsageErrorsNameTheCulpritFirstAndExitWithTwo) {
          2,
          "guide: --app-id: unknown edition \"Velmorin\"; the editions are:"},
         {"guide", {"--headless", "--scene", "nope"}, 2, "guide: unknown scene \"nope\"; the scenes are: "},
+        {"guide", {"--headless", "--open", "DETAILS,10"}, 2, "guide: --open: \"DETAILS,10\" is not LIST,"},
+        {"guide", {"--headless", "--open", "MAP,-1"}, 2, "guide: --open: \"MAP,-1\" is not LIST,"},
     };
     for (const UsageCase& c : cases) {
         testing_support::TempDir home;

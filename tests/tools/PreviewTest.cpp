@@ -14,7 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// Two languages, two categories (one with two map levels), a container POI with two children.
+// Two languages, two categories (one with two map levels), a container POI with two children, a
+// group with one, and stairs to the upper map.
 json SmallSource() {
     return json::parse(R"({
       "format": 1, "languages": ["hu", "en"],
@@ -23,7 +24,11 @@ json SmallSource() {
                       "maps": [{"image": "media/map.png", "label": "Ground"}, {"image": "media/map.png", "label": "Up"}]},
                      {"id": 11, "group": 1, "name": "Garden"}],
       "pois": [{"id": 100, "category": 10, "code": "1", "name": "Room", "position": [50, 50],
-                "children": [{"id": 101, "code": "2", "name": "Well"}, {"id": 102, "code": "3", "name": "Bench"}]}]
+                "children": [{"id": 101, "code": "2", "name": "Well"}, {"id": 102, "code": "3", "name": "Bench"}]},
+               {"id": 110, "category": 10, "code": "S1", "name": "Stairs", "opensMap": 2, "position": [20, 20]},
+               {"id": 120, "category": 11, "code": "4", "name": "Fountain", "groupChildren": true,
+                "position": [30, 30], "description": "The fountain.",
+                "children": [{"id": 121, "code": "41", "name": "Basin", "description": "Its basin."}]}]
     })");
 }
 
@@ -41,10 +46,23 @@ TEST(PreviewTest, DrawsOrAccountsForEveryPageOfEachLanguageInTheContactSheet) {
     const std::string index = tools_test::ReadFile(out / "index.html");
     const bool projectScene =
         fs::exists(fs::path(GUIDE_BUILD_ASSETS_DIR) / "ui" / "scenes" / "02_project_home.json");
+    // Each page and, for the pages the guide has no view for yet or no page at all, why not:
+    // "view" (a view still to come), a reason the sheet gives, or "" for a page that is drawn.
+    const std::map<std::string, std::string> pages = {
+        {"home.png", ""},
+        {"categories.png", ""},
+        {"list-10.png", "view"},
+        {"list-11.png", "view"},
+        {"map-10-0.png", "view"},
+        {"map-10-1.png", "view"},
+        {"poi-100.png", ""},
+        {"poi-101.png", ""},
+        {"poi-102.png", ""},
+        {"poi-110.png", "not drawn: it switches the map to level 2"},
+        {"poi-120.png", ""},
+        {"poi-121.png", "not drawn: it is shown on the page of its group, POI 120"}};
     for (const std::string language : {"hu", "en"}) {
-        for (const std::string page :
-             {"home.png", "categories.png", "list-10.png", "list-11.png", "map-10-0.png", "map-10-1.png",
-              "poi-100.png", "poi-101.png", "poi-102.png"}) {
+        for (const auto& [page, reason] : pages) {
             SCOPED_TRACE(language + "/" + page);
             const std::string file = language + "/" + page;
             const size_t figure = index.find("<figure id=\"" + file + "\">");
@@ -52,13 +70,26 @@ TEST(PreviewTest, DrawsOrAccountsForEveryPageOfEachLanguageInTheContactSheet) {
             const std::string entry = index.substr(figure, index.find("</figure>", figure) - figure);
             if (entry.find("<img src=\"" + file + "\"") != std::string::npos) {
                 // A drawn page: a phone-shaped picture of the guide.
+                EXPECT_TRUE(reason.empty() || reason == "view") << entry;
                 auto picture = platform::PictureDecoder::DecodeFile(out / file);
                 ASSERT_TRUE(picture);
                 EXPECT_GT(picture->Height(), picture->Width());
-            } else {
+            } else if (reason.empty() || reason == "view") {
                 EXPECT_NE(entry.find("not drawn: the guide"), std::string::npos) << entry;
-                EXPECT_FALSE(page == "home.png" && projectScene)
-                    << "the home view exists, so it is drawn: " << entry;
+                EXPECT_FALSE(reason.empty() && projectScene)
+                    << "the guide has this page, so it is drawn: " << entry;
+            } else {
+                EXPECT_NE(entry.find(reason), std::string::npos) << entry;
+                EXPECT_FALSE(fs::exists(out / file));
+            }
+        }
+        // Each page its own picture: a page the guide could not open would show the scene's start
+        // (or another page) under its name.
+        std::map<std::string, std::string> drawnBy;
+        for (const auto& [page, reason] : pages) {
+            if (fs::exists(out / language / page)) {
+                auto [at, added] = drawnBy.emplace(tools_test::ReadFile(out / language / page), page);
+                EXPECT_TRUE(added) << language << ": " << page << " shows the same as " << at->second;
             }
         }
     }

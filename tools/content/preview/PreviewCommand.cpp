@@ -96,18 +96,20 @@ public:
                 out_ << "no " << language << " pages: the content has no " << language << " texts\n";
             }
         }
-        auto sceneExists = [&](const std::string& scene) { return PreviewSceneExists(setup, scene); };
+        auto sceneHas = [&](const std::string& scene, const std::string& element) {
+            return PreviewSceneHas(setup, scene, element);
+        };
         setup.GuideAssets = PrepareGuideAssets(setup);
         std::vector<std::future<PageErrors>> drawing;
         std::vector<std::vector<PreviewPage>> toDraw(languages.size());
         for (size_t l = 0; l < languages.size(); ++l) {
             PreviewLanguage& language = languages[l];
             for (const auto& kind : PreviewPageKinds()) {
-                const std::string missing = kind->Missing(sceneExists);
+                const std::string missing = kind->Missing(sceneHas);
                 for (PreviewPage& page : kind->Pages(*rows, language.Language)) {
                     const std::string key = language.Language + "/" + page.File;
-                    if (!missing.empty()) {
-                        language.Errors[page.File] = missing;
+                    if (!missing.empty() || !page.NotDrawn.empty()) {
+                        language.Errors[page.File] = missing.empty() ? page.NotDrawn : missing;
                     } else if (drawn_[key] != page.Fingerprint || !fs::exists(setup.Out / key, ec)) {
                         toDraw[l].push_back(page);
                     } else if (auto kept = errors_.find(key); kept != errors_.end()) {

@@ -2,6 +2,8 @@
 
 #include "platform/core/Hash.h"
 
+#include <map>
+
 namespace guide {
 
 namespace {
@@ -10,6 +12,10 @@ using nlohmann::json;
 
 // Time for the project scene to load its lists and let its views settle.
 constexpr double SettleSeconds = 2.0;
+
+json SettleStep() {
+    return {{"wait", SettleSeconds}};
+}
 
 std::string Fingerprint(const json& shown) {
     return platform::Sha256Hex(shown.dump());
@@ -70,8 +76,8 @@ public:
     ProjectScenePage(std::string name, std::string title, json steps)
         : name_(std::move(name)), title_(std::move(title)), steps_(std::move(steps)) {}
     std::string Name() const override { return name_; }
-    std::string Missing(const std::function<bool(const std::string&)>& sceneExists) const override {
-        return sceneExists(PreviewStartScene) ? "" : "the guide has no project scene yet";
+    std::string Missing(const PreviewSceneProbe& sceneHas) const override {
+        return sceneHas(PreviewStartScene, "") ? "" : "the guide has no project scene yet";
     }
     std::vector<PreviewPage> Pages(const ContentRowList& rows, const std::string& language) const override {
         PreviewPage page{name_, "", title_, name_ + ".png"};
@@ -85,26 +91,39 @@ private:
     json steps_;
 };
 
-// The views that are still to come: their pages are listed (by id, so the contact sheet has its
-// final shape) with the reason they are not drawn. Building a view means giving its kind the
-// steps that open it and the test of the assets that says it is there.
-class PendingKind : public PreviewPageKind {
+// Pages the guide opens at its start as a restore point (--open), one guide run each, in the view
+// the project scene shows under the given element.
+class RestoredKind : public PreviewPageKind {
 public:
-    PendingKind(std::string name, std::string view,
-                std::function<std::vector<PreviewPage>(const ContentRowList&, const std::string&)> pages)
-        : name_(std::move(name)), view_(std::move(view)), pages_(std::move(pages)) {}
+    RestoredKind(std::string name, std::string element, std::string view,
+                 std::function<std::vector<PreviewPage>(const ContentRowList&, const std::string&)> pages)
+        : name_(std::move(name)), element_(std::move(element)), view_(std::move(view)),
+          pages_(std::move(pages)) {}
     std::string Name() const override { return name_; }
-    std::string Missing(const std::function<bool(const std::string&)>&) const override {
-        return "the guide's " + view_ + " is not built yet";
+    std::string Missing(const PreviewSceneProbe& sceneHas) const override {
+        if (!sceneHas(PreviewStartScene, "")) {
+            return "the guide has no project scene yet";
+        }
+        return sceneHas(PreviewStartScene, element_) ? "" : "the guide's " + view_ + " is not built yet";
     }
     std::vector<PreviewPage> Pages(const ContentRowList& rows, const std::string& language) const override {
         return pages_(rows, language);
     }
 
 private:
-    std::string name_, view_;
+    std::string name_, element_, view_;
     std::function<std::vector<PreviewPage>(const ContentRowList&, const std::string&)> pages_;
 };
+
+// A page opened by "--open ENTRY" and drawn after the steps.
+PreviewPage Restored(const std::string& kind, const std::string& id, const std::string& title,
+                     const json& shown, const std::string& entry, json steps) {
+    PreviewPage page{kind, id, title, (kind == "details" ? "poi" : kind) + "-" + id + ".png"};
+    page.Steps = std::move(steps);
+    page.Fingerprint = Fingerprint(shown);
+    page.GuideArguments = {"--open", entry};
+    return page;
+}
 
 json PoisOf(const ContentRowList& rows, const std::string& language, int category) {
     json shown = json::array();
@@ -122,7 +141,7 @@ std::vector<PreviewPage> ListPages(const ContentRowList& rows, const std::string
         if (row.Language == language) {
             const std::string id = std::to_string(row.Id);
             json shown = {CategoryJson(row), PoisOf(rows, language, row.Id)};
-            pages.push_back({"list", id, row.Name, "list-" + id + ".png", json::array(), Fingerprint(shown)});
+            pages.push_back(Restored("list", id, row.Name, shown, "LIST," + id, json::array({SettleStep()})));
         }
     }
     return pages;
@@ -142,31 +161,81 @@ std::vector<PreviewPage> MapPages(const ContentRowList& rows, const std::string&
             const std::string id = std::to_string(row.Id) + "-" + std::to_string(level);
             json shown = {CategoryJson(row), PoisOf(rows, language, row.Id), level};
             const std::string label = level == 0 ? row.Map1Text : level == 1 ? row.Map2Text : row.Map3Text;
-            pages.push_back({"map", id, row.Name + (label.empty() ? "" : " - " + label), "map-" + id + ".png",
-                             json::array(), Fingerprint(shown)});
+            json steps = json::array({SettleStep()});
+            if (level > 0) {
+                steps.push_back({{"tap", "Canvas/ListView/Map/MapSwitcher/Level" + std::to_string(level)}});
+                steps.push_back(SettleStep());
+            }
+            pages.push_back(Restored("map", id, row.Name + (label.empty() ? "" : " - " + label), shown,
+                                     "MAP," + std::to_string(row.Id), std::move(steps)));
             ++level;
         }
     }
     return pages;
 }
 
-std::vector<PreviewPage> DetailsPages(const ContentRowList& rows, const std::string& language) {
-    std::vector<PreviewPage> pages;
-    for (const POIs& row : rows.POIRows) {
-        if (row.Language == language) {
+// Why the guide opens no page of its own for the POI, or "" when it does: its search by id (the
+// one a page's restore and the number pad use) takes top-level POIs and the children of containers
+// and stairs, and leaves out stairs themselves.
+std::string NoPageReason(const POIs& row, const std::map<int, const POIs*>& byId) {
+    if (row.MapOpenIndex != 0) {
+        return "it switches the map to level " + std::to_string(row.MapOpenIndex) +
+               " and has no page of its own";
+    }
+    if (row.Parent == 0) {
+        return "";
+    }
+    const std::string parent = "POI " + std::to_string(row.Parent);
+    auto found = byId.find(row.Parent);
+    if (found == byId.end()) {
+        return "its parent, " + parent + ", is not in this language";
+    }
+    if (found->second->Parent != 0) {
+        return "it is below " + parent + ", itself a child; the guide opens pages two levels deep only";
+    }
+    if (found->second->GroupChilds != 0 && found->second->MapOpenIndex == 0) {
+        return "it is shown on the page of its group, " + parent;
+    }
+    return "";
+}
+
+// A POI's page, as the guide rebuilds it for a visitor who left the project scene on it: the
+// guide is started with the page as its restore point, one process per page.
+class DetailsKind : public PreviewPageKind {
+public:
+    std::string Name() const override { return "details"; }
+    std::string Missing(const PreviewSceneProbe& sceneHas) const override {
+        return sceneHas(PreviewStartScene, "") ? "" : "the guide has no project scene yet";
+    }
+    std::vector<PreviewPage> Pages(const ContentRowList& rows, const std::string& language) const override {
+        std::map<int, const POIs*> byId;
+        for (const POIs& row : rows.POIRows) {
+            if (row.Language == language) {
+                byId.emplace(row.Id, &row);
+            }
+        }
+        std::vector<PreviewPage> pages;
+        for (const POIs& row : rows.POIRows) {
+            if (row.Language != language) {
+                continue;
+            }
             const std::string id = std::to_string(row.Id);
+            // The page shows its children too (in a single project's page, or as rows).
             json shown = json::array({PoiJson(row)});
             for (const POIs& child : rows.POIRows) {
                 if (child.Language == language && child.Parent == row.Id) {
                     shown.push_back(PoiJson(child));
                 }
             }
-            pages.push_back({"details", id, row.Codename + " " + row.Name, "poi-" + id + ".png",
-                             json::array(), Fingerprint(shown)});
+            PreviewPage page =
+                Restored("details", id, row.Codename + " " + row.Name, shown,
+                         "DETAILS," + std::to_string(row.Category) + "," + id, json::array({SettleStep()}));
+            page.NotDrawn = NoPageReason(row, byId);
+            pages.push_back(std::move(page));
         }
+        return pages;
     }
-    return pages;
-}
+};
 
 } // namespace
 
@@ -180,9 +249,9 @@ const std::vector<std::unique_ptr<PreviewPageKind>>& PreviewPageKinds() {
             "categories", "Groups and categories",
             json::array(
                 {{{"wait", SettleSeconds}}, {{"tap", "Canvas/HomeView/Start"}}, {{"wait", SettleSeconds}}})));
-        list.push_back(std::make_unique<PendingKind>("list", "POI list view", ListPages));
-        list.push_back(std::make_unique<PendingKind>("map", "map view", MapPages));
-        list.push_back(std::make_unique<PendingKind>("details", "POI details view", DetailsPages));
+        list.push_back(std::make_unique<RestoredKind>("list", "ListView", "POI list view", ListPages));
+        list.push_back(std::make_unique<RestoredKind>("map", "ListView", "map view", MapPages));
+        list.push_back(std::make_unique<DetailsKind>());
         return list;
     }();
     return kinds;

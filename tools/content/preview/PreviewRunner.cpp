@@ -146,17 +146,47 @@ std::string ReadText(const fs::path& file) {
 
 } // namespace
 
-bool PreviewSceneExists(const PreviewSetup& setup, const std::string& scene) {
-    std::error_code ec;
-    return fs::is_regular_file(setup.Assets / "ui" / "scenes" / (scene + ".json"), ec);
+namespace {
+
+bool HasElementNamed(const json& node, const std::string& name) {
+    if (node.is_object()) {
+        if (auto found = node.find("name"); found != node.end() && *found == name) {
+            return true;
+        }
+    }
+    if (node.is_structured()) {
+        for (const json& child : node) {
+            if (HasElementNamed(child, name)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
-PageErrors DrawPages(const PreviewSetup& setup, const std::string& language,
-                     const std::vector<PreviewPage>& pages) {
-    PageErrors errors;
-    const fs::path& assets = setup.GuideAssets;
+} // namespace
+
+bool PreviewSceneHas(const PreviewSetup& setup, const std::string& scene, const std::string& element) {
+    const fs::path file = setup.Assets / "ui" / "scenes" / (scene + ".json");
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        return false;
+    }
+    if (element.empty()) {
+        return true;
+    }
+    const json tree = json::parse(ReadText(file), nullptr, false);
+    return !tree.is_discarded() && HasElementNamed(tree, element);
+}
+
+namespace {
+
+// Draws the pages in one guide process started with the arguments (again from the page after one
+// that failed); the log's name ends with the run's name. Adds why a page was not drawn to errors.
+void DrawRun(const PreviewSetup& setup, const std::string& language, const std::vector<PreviewPage>& pages,
+             const std::vector<std::string>& arguments, const std::string& run, PageErrors& errors) {
     const fs::path pictures = setup.Out / language;
-    fs::create_directories(pictures);
+    const fs::path log = setup.Work / ("guide-" + run + ".log");
     size_t next = 0;
     while (next < pages.size()) {
         // The script: for each page its steps and its picture, from a fresh start of the scene.
@@ -179,13 +209,24 @@ PageErrors DrawPages(const PreviewSetup& setup, const std::string& language,
         PrepareDevice(setup, device, language);
         const fs::path scriptFile = setup.Work / ("script-" + language + ".json");
         std::ofstream(scriptFile) << script.dump(2);
-        const fs::path log = setup.Work / ("guide-" + language + ".log");
-        const bool ok = RunGuide({setup.GuideProgram.string(), "--headless", "--app-id", setup.AppId,
-                                  "--data-dir", (device / "data").string(), "--cache-dir",
-                                  (device / "cache").string(), "--assets-dir", assets.string(), "--scene",
-                                  PreviewStartScene, "--size", setup.Size, "--script", scriptFile.string()},
-                                 LocaleOf(language), log);
-        if (ok) {
+        std::vector<std::string> command = {setup.GuideProgram.string(),
+                                            "--headless",
+                                            "--app-id",
+                                            setup.AppId,
+                                            "--data-dir",
+                                            (device / "data").string(),
+                                            "--cache-dir",
+                                            (device / "cache").string(),
+                                            "--assets-dir",
+                                            setup.GuideAssets.string(),
+                                            "--scene",
+                                            PreviewStartScene,
+                                            "--size",
+                                            setup.Size,
+                                            "--script",
+                                            scriptFile.string()};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        if (RunGuide(command, LocaleOf(language), log)) {
             break;
         }
         // "script.json: step 7 (tap): ..." names the step that stopped the script.
@@ -204,8 +245,32 @@ PageErrors DrawPages(const PreviewSetup& setup, const std::string& language,
     for (const PreviewPage& page : pages) {
         std::error_code ec;
         if (!errors.contains(page.File) && !fs::is_regular_file(pictures / page.File, ec)) {
-            errors[page.File] = "the guide drew no picture (see " +
-                                (setup.Work / ("guide-" + language + ".log")).string() + ")";
+            errors[page.File] = "the guide drew no picture (see " + log.string() + ")";
+        }
+    }
+}
+
+} // namespace
+
+PageErrors DrawPages(const PreviewSetup& setup, const std::string& language,
+                     const std::vector<PreviewPage>& pages) {
+    PageErrors errors;
+    fs::create_directories(setup.Out / language);
+    // The pages reached from the scene's start share a process; a page the guide opens at its
+    // start has one of its own.
+    std::vector<PreviewPage> shared;
+    for (const PreviewPage& page : pages) {
+        if (page.GuideArguments.empty()) {
+            shared.push_back(page);
+        }
+    }
+    if (!shared.empty()) {
+        DrawRun(setup, language, shared, {}, language, errors);
+    }
+    for (const PreviewPage& page : pages) {
+        if (!page.GuideArguments.empty()) {
+            DrawRun(setup, language, {page}, page.GuideArguments,
+                    language + "-" + fs::path(page.File).stem().string(), errors);
         }
     }
     return errors;

@@ -38,7 +38,8 @@ using PageErrors = std::map<std::string, std::string>;
 PageErrors DrawPages(const PreviewSetup& setup, const std::string& language,
                      const std::vector<PreviewPage>& pages);
 
-// Whether the guide's assets hold the scene.
-bool PreviewSceneExists(const PreviewSetup& setup, const std::string& scene);
+// Whether the guide's assets hold the scene and, unless element is empty, an element of that name
+// in it.
+bool PreviewSceneHas(const PreviewSetup& setup, const std::string& scene, const std::string& element);
 
 } // namespace guide
