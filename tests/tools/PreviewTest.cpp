@@ -46,21 +46,15 @@ TEST(PreviewTest, DrawsOrAccountsForEveryPageOfEachLanguageInTheContactSheet) {
     const std::string index = tools_test::ReadFile(out / "index.html");
     const bool projectScene =
         fs::exists(fs::path(GUIDE_BUILD_ASSETS_DIR) / "ui" / "scenes" / "02_project_home.json");
-    // Each page and, for the pages the guide has no view for yet or no page at all, why not:
-    // "view" (a view still to come), a reason the sheet gives, or "" for a page that is drawn.
+    // Each page and, for the POIs the guide has no page of their own for, why not ("" for a page
+    // that is drawn).
     const std::map<std::string, std::string> pages = {
-        {"home.png", ""},
-        {"categories.png", ""},
-        {"list-10.png", "view"},
-        {"list-11.png", "view"},
-        {"map-10-0.png", "view"},
-        {"map-10-1.png", "view"},
-        {"poi-100.png", ""},
-        {"poi-101.png", ""},
-        {"poi-102.png", ""},
-        {"poi-110.png", "not drawn: it switches the map to level 2"},
-        {"poi-120.png", ""},
-        {"poi-121.png", "not drawn: it is shown on the page of its group, POI 120"}};
+        {"home.png", ""},     {"categories.png", ""},
+        {"list-10.png", ""},  {"list-11.png", ""},
+        {"map-10-0.png", ""}, {"map-10-1.png", ""},
+        {"poi-100.png", ""},  {"poi-101.png", ""},
+        {"poi-102.png", ""},  {"poi-110.png", "not drawn: it switches the map to level 2"},
+        {"poi-120.png", ""},  {"poi-121.png", "not drawn: it is shown on the page of its group, POI 120"}};
     for (const std::string language : {"hu", "en"}) {
         for (const auto& [page, reason] : pages) {
             SCOPED_TRACE(language + "/" + page);
@@ -70,14 +64,13 @@ TEST(PreviewTest, DrawsOrAccountsForEveryPageOfEachLanguageInTheContactSheet) {
             const std::string entry = index.substr(figure, index.find("</figure>", figure) - figure);
             if (entry.find("<img src=\"" + file + "\"") != std::string::npos) {
                 // A drawn page: a phone-shaped picture of the guide.
-                EXPECT_TRUE(reason.empty() || reason == "view") << entry;
+                EXPECT_TRUE(reason.empty()) << entry;
                 auto picture = platform::PictureDecoder::DecodeFile(out / file);
                 ASSERT_TRUE(picture);
                 EXPECT_GT(picture->Height(), picture->Width());
-            } else if (reason.empty() || reason == "view") {
+            } else if (reason.empty()) {
                 EXPECT_NE(entry.find("not drawn: the guide"), std::string::npos) << entry;
-                EXPECT_FALSE(reason.empty() && projectScene)
-                    << "the guide has this page, so it is drawn: " << entry;
+                EXPECT_FALSE(projectScene) << "the guide has this page, so it is drawn: " << entry;
             } else {
                 EXPECT_NE(entry.find(reason), std::string::npos) << entry;
                 EXPECT_FALSE(fs::exists(out / file));
